@@ -1,0 +1,53 @@
+#pragma once
+// The web commands by [class, function]. Adding a command is one handler
+// registered here (see registerBuiltInCommands) and its test.
+//
+// A handler reads its argument array and returns its reply exactly as the
+// client's model reads it. It runs on one of the server's worker threads, so
+// it may touch only the store (internally synchronised) and the context.
+// Register every handler before the server starts.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace devserver {
+
+class AccountStore;
+class WebServer;
+
+using Json = nlohmann::ordered_json;
+
+struct CommandContext {
+    AccountStore& store;
+    const WebServer& server;
+    int64_t userId = 0;
+    int64_t sessionId = 0;
+    // Set when a getFlag reply already carried the user's change flags, so the
+    // envelope does not deliver them a second time.
+    bool flagsDelivered = false;
+};
+
+using CommandHandler = std::function<Json(CommandContext& ctx, const Json& args)>;
+
+class CommandRegistry {
+public:
+    // Reply of a command the server does not know, or whose handler failed.
+    static constexpr int kUnknownCommand = -404;
+    static constexpr int kHandlerFailed = -500;
+
+    void add(const std::string& className, const std::string& function, CommandHandler handler);
+    const CommandHandler* find(const std::string& className, const std::string& function) const;
+    size_t size() const { return handlers_.size(); }
+
+private:
+    std::map<std::pair<std::string, std::string>, CommandHandler> handlers_;
+};
+
+// The commands this server answers today.
+void registerBuiltInCommands(CommandRegistry& registry);
+
+}  // namespace devserver

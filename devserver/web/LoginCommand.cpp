@@ -1,0 +1,112 @@
+// LoginTH.processLogin: twelve texts in, [code, user array, server time, update info] out.
+#include <sstream>
+
+#include "devserver/store/AccountStore.h"
+#include "devserver/store/DeskCatalog.h"
+#include "devserver/web/WebServer.h"
+#include "devserver/web/WebText.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kTag = "WEB";
+
+// Argument positions of the login list.
+enum LoginArg { kClientType = 0, kVersion = 1, kDeviceId = 3, kAccountId = 4, kFacebookId = 9, kFacebookToken = 10 };
+constexpr size_t kLoginArgCount = 12;
+
+Json bestHand(const std::string& stored) {
+    Json cards = Json::array();
+    std::stringstream in(stored);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        Json value = part;
+        int64_t n;
+        if (!readInt64(value, n)) return Json::array();
+        cards.push_back(n);
+    }
+    return cards.size() == 10 ? cards : Json::array();
+}
+
+Json deskConfigurations() {
+    Json list = Json::array();
+    for (const DeskSpec& d : deskCatalog())
+        list.push_back(Json::array({d.deskType, d.minBuyIn, d.maxBuyIn, d.smallBlind, d.cut, d.fee}));
+    return list;
+}
+
+Json userArray(const AccountStore::User& u, int64_t sessionId) {
+    return Json::array({
+        u.id,                 // 0
+        sessionId,            // 1
+        u.name,               // 2
+        u.avatar,             // 3
+        u.loginType,          // 4 (not read by the client)
+        u.money,              // 5
+        u.curExp,             // 6
+        u.totalExp,           // 7
+        u.level,              // 8
+        u.tournamentRank,     // 9
+        u.winNum,             // 10
+        u.loseNum,            // 11
+        u.biggestWin,         // 12
+        bestHand(u.bestHand), // 13
+        deskConfigurations(), // 14
+        u.friendCapacity,     // 15
+        u.honor,              // 16
+        u.loginCount <= 1 ? 1 : 0,  // 17 first login of this account
+        u.purchased ? 1 : 0,  // 18
+        u.coins,              // 19
+    });
+}
+
+}  // namespace
+
+Json WebServer::handleLogin(const Json& args) const {
+    const int64_t now = engine::clock().wallMillis() / 1000;
+    if (!args.is_array() || args.size() < kLoginArgCount) {
+        ENGINE_LOG_WARN(kTag, "login with a malformed argument list");
+        return Json::array({kLoginAccountUnusable});
+    }
+    int64_t version = 0;
+    readInt64(args[kVersion], version);
+    if (minimumVersion_ > 0 && version < minimumVersion_) return Json::array({kStatusForceUpgrade});
+
+    const std::string deviceId = textAt(args, kDeviceId);
+    const std::string accountId = textAt(args, kAccountId);
+    const std::string facebookId = textAt(args, kFacebookId);
+
+    AccountStore::User user;
+    if (!accountId.empty()) {
+        // The platform's account id is the proof of an e-mail sign-in: it must be one we issued.
+        if (!store_.platformAccountExists(accountId)) {
+            ENGINE_LOG_WARN(kTag, "login with an unknown platform account");
+            return Json::array({kLoginUnknownPlatformAccount});
+        }
+        user = store_.findOrCreateLinked(2, accountId, deviceId, startingMoney_);
+    } else if (!facebookId.empty()) {
+        if (!verifyFacebook(facebookId, textAt(args, kFacebookToken))) {
+            ENGINE_LOG_WARN(kTag, "Facebook login refused");
+            return Json::array({kLoginFacebookRefused});
+        }
+        user = store_.findOrCreateLinked(3, facebookId, deviceId, startingMoney_);
+    } else if (!deviceId.empty() && deviceId.size() <= 256) {
+        user = store_.findOrCreateGuest(deviceId, startingMoney_);
+    } else {
+        ENGINE_LOG_WARN(kTag, "login without a usable device id");
+        return Json::array({kLoginAccountUnusable});
+    }
+    if (user.id <= 0) return Json::array({kLoginAccountUnusable});
+
+    const int64_t sessionId = store_.startSession(user.id);
+    store_.touchLogin(user.id, now);
+    auto fresh = store_.user(user.id);
+    if (sessionId == 0 || !fresh) return Json::array({kLoginAccountUnusable});
+    ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
+    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_, ""})});
+}
+
+}  // namespace devserver

@@ -1,0 +1,82 @@
+// Commands of the user record, the flags and the table hand-over.
+#include "devserver/store/AccountStore.h"
+#include "devserver/store/DeskCatalog.h"
+#include "devserver/web/CommandRegistry.h"
+#include "devserver/web/WebServer.h"
+#include "devserver/web/WebText.h"
+
+namespace devserver {
+
+namespace {
+
+// choseGameServer result codes.
+constexpr int kJoinNoMoney = 1;
+constexpr int kJoinUnknownDesk = 2;
+constexpr int kJoinNoTableServer = 3;
+
+constexpr size_t kMaxNameBytes = 64;
+
+AccountStore::User requireUser(CommandContext& ctx) {
+    auto u = ctx.store.user(ctx.userId);
+    if (!u) throw std::runtime_error("user vanished");
+    return *u;
+}
+
+// Quick seat: the biggest normal nine-seat stake the player can buy into.
+const DeskSpec* quickSeatDesk(int64_t money) {
+    const DeskSpec* best = nullptr;
+    for (int level = 1; level <= kStakeLevels; ++level) {
+        const DeskSpec* d = findDesk(10000 + level);
+        if (d && d->minBuyIn <= money) best = d;
+    }
+    return best;
+}
+
+Json choseGameServer(CommandContext& ctx, const Json& args) {
+    int64_t type = 0;
+    if (!args.is_array() || args.empty() || !readInt64(args[0], type) || type < 0 || type > INT32_MAX)
+        return Json::array({kJoinUnknownDesk});
+    const auto [host, port] = ctx.server.tableServer();
+    if (host.empty() || port <= 0) return Json::array({kJoinNoTableServer});
+    const int64_t money = ctx.store.money(ctx.userId);
+    if (type == 0) {
+        const DeskSpec* d = quickSeatDesk(money);
+        if (!d) return Json::array({kJoinNoMoney});
+        int64_t buyIn = d->maxBuyIn > 0 ? std::min(money, d->maxBuyIn) : money;
+        return Json::array({0, d->deskType, host, port, buyIn});
+    }
+    const DeskSpec* d = findDesk(static_cast<int32_t>(type));
+    if (!d) return Json::array({kJoinUnknownDesk});
+    if (money < d->minBuyIn + d->fee) return Json::array({kJoinNoMoney});
+    // Buy-in 0: the client keeps the amount the player chose.
+    return Json::array({0, d->deskType, host, port, 0});
+}
+
+}  // namespace
+
+void registerBuiltInCommands(CommandRegistry& r) {
+    r.add("User.php", "getFlag", [](CommandContext& ctx, const Json&) {
+        ctx.flagsDelivered = true;
+        return Json::array({ctx.store.takeFlags(ctx.userId)});
+    });
+
+    r.add("User.php", "getUserCoin", [](CommandContext& ctx, const Json&) {
+        const auto u = requireUser(ctx);
+        return Json::array({u.money, u.coins});
+    });
+
+    r.add("User.php", "syncAfterDesk", [](CommandContext& ctx, const Json&) {
+        const auto u = requireUser(ctx);
+        return Json::array({Json::array({u.money}), Json::array(), Json::array({u.level, u.curExp, u.totalExp})});
+    });
+
+    r.add("User.php", "changeUserName", [](CommandContext& ctx, const Json& args) {
+        const std::string name = textAt(args, 0);
+        if (name.empty() || name.size() > kMaxNameBytes) return Json::array({1});
+        return Json::array({ctx.store.setName(ctx.userId, name) ? 0 : 1});
+    });
+
+    r.add("Game.php", "choseGameServer", choseGameServer);
+}
+
+}  // namespace devserver

@@ -1,0 +1,103 @@
+#pragma once
+// The reference web server: the JSON gateway, the e-mail account platform and
+// the sandbox store, over HTTP on its own threads. Embedded in-process by the
+// app and by tests; port 0 lets the OS choose.
+//
+//   POST /json/gateway2.php   {"tUri", "args"} -> {"errorcode", "result"}
+//   POST /account/signup      {"email", "password"} -> {"ok", "accountId" | "error"}
+//   POST /account/signin      same
+//   POST /sandbox/purchase    {"userId", "sessionId", "chargeId", "chips"} -> {"ok", "orderId" | "error"}
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "devserver/web/CommandRegistry.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace devserver {
+
+class AccountStore;
+
+class WebServer {
+public:
+    // Gateway statuses (result[0] of a batch reply).
+    static constexpr int kStatusOk = 0;
+    static constexpr int kStatusBadRequest = 1;
+    static constexpr int kStatusSessionInvalid = 3;
+    static constexpr int kStatusForceUpgrade = 5;
+
+    // Login result codes (element 0 of the login reply).
+    static constexpr int kLoginAccountUnusable = 11;
+    static constexpr int kLoginUnknownPlatformAccount = 7001;
+    static constexpr int kLoginFacebookRefused = 7002;
+
+    // Change flag raised when a user's chips or coins changed behind the client.
+    static constexpr int32_t kFlagMoney = 0x10;
+
+    using FacebookVerifier = std::function<bool(const std::string& facebookId, const std::string& token)>;
+
+    // The store must outlive the server.
+    explicit WebServer(AccountStore& store);
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Binds and starts serving; false (with a log line) when the address cannot be bound.
+    bool start(const std::string& host, int port);
+    int port() const { return port_; }
+    // Stops serving and joins the server's threads. Safe to call twice.
+    void stop();
+
+    // Register commands before start().
+    CommandRegistry& commands() { return registry_; }
+
+    // The table server handed out by choseGameServer: a dotted IPv4 text and a port.
+    void setTableServer(const std::string& host, int port);
+    std::pair<std::string, int> tableServer() const;
+
+    // Settings (before start()).
+    void setStartingMoney(int64_t chips) { startingMoney_ = chips; }
+    int64_t startingMoney() const { return startingMoney_; }
+    // Announced to the client at login as the latest version.
+    void setLatestVersion(int32_t version) { latestVersion_ = version; }
+    int32_t latestVersion() const { return latestVersion_; }
+    // Clients below this version get the force-upgrade status.
+    void setMinimumVersion(int32_t version) { minimumVersion_ = version; }
+    // Decides Facebook sign-ins. None is set by default: a Facebook id alone
+    // proves nothing, so without a verifier Facebook sign-in is refused.
+    void setFacebookVerifier(FacebookVerifier verifier) { facebookVerifier_ = std::move(verifier); }
+    bool verifyFacebook(const std::string& id, const std::string& token) const;
+
+    AccountStore& store() const { return store_; }
+
+    // The gateway's envelope on one request body (what POST /json/gateway2.php
+    // answers); public so it can be driven without a socket.
+    Json handleGateway(const std::string& body) const;
+
+private:
+    Json handleBatch(const Json& args) const;
+    Json handleLogin(const Json& args) const;
+
+    AccountStore& store_;
+    CommandRegistry registry_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = 0;
+
+    mutable std::mutex tableMutex_;
+    std::string tableHost_;
+    int tablePort_ = 0;
+
+    int64_t startingMoney_ = 20000;
+    int32_t latestVersion_ = 87;
+    int32_t minimumVersion_ = 0;
+    FacebookVerifier facebookVerifier_;
+};
+
+}  // namespace devserver
