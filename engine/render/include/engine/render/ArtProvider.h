@@ -1,0 +1,147 @@
+#pragma once
+// The pictures behind texture names. A name that resolves to a PNG or JPEG
+// file (through FileUtils' search paths) is drawn from the file; otherwise a
+// name the provider recognises gets a procedural picture; anything else a
+// labelled placeholder box. Pictures are cached per name, size and scale.
+//
+// Recognised names (the file's base name without folders or extension,
+// case-insensitive, split into words at every character that is not a letter
+// or digit and between letters and digits; numbers may carry
+// leading zeros, so "poker_back_03" and "poker_back_3" are the same):
+//   card face        poker_<suit>_<rank>, card_<suit>_<rank>   suit 0 club, 1 diamond,
+//                    2 heart, 3 spade (or c/d/h/s, club/diamond/heart/spade);
+//                    rank 1..13, ace 1 (14 also reads as ace)
+//   card face parts  poker_bg (blank face); poker_num_<red|black>_<rank>;
+//                    poker_suit_<suit> (small), poker_suit_big_<suit>
+//   card back        poker_back_<1..6>, card_back_<1..6>
+//   table background table_bg_<1..6>, game_bg_<1..6>, desk_bg_<1..6>
+//   chip             chip_<1..10>, chip_icon_<1..10>
+//   avatar           avatar_default, default_avatar, avatar_male_<1..4>, female_<1..3>
+//   button           btn_<words>, button_<words>: a rounded button labelled with the
+//                    words that are not colour or state words (green, red, blue,
+//                    yellow, orange, grey, purple; n, normal, s, selected, pressed,
+//                    d, disabled); "btn_green" is a plain green button
+//   dialog frame     dialog_*, *_frame_bg, panel_*, popup_*
+//   icons            dealer, small_blind / sb, big_blind / bb, close, gift, coin,
+//                    star, win_frame, seat_bg, pot_bg, countdown / ring, light / glow,
+//                    bubble, logo
+// Digit-font atlases (names containing "num", "digit" or "font") are drawn
+// glyph by glyph; see glyphText().
+//
+// Safe to call from any thread; pictures are drawn on the calling thread.
+#include <cairo.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine::render {
+
+enum class ArtKind {
+    File,
+    CardFace,
+    CardBlank,
+    CardRank,
+    CardSuit,
+    CardBack,
+    TableBackground,
+    Chip,
+    Avatar,
+    Button,
+    DialogFrame,
+    Icon,
+    DigitFont,
+    Placeholder,
+};
+
+const char* artKindName(ArtKind kind);
+
+// What a name means to the provider.
+struct ArtInfo {
+    ArtKind kind = ArtKind::Placeholder;
+    int suit = -1;       // card faces and suits
+    int number = -1;     // rank, back, table, chip or avatar number
+    bool red = false;    // rank glyphs
+    bool big = false;    // big suit symbol
+    bool female = false; // avatars
+    int state = 0;       // buttons: 0 normal, 1 pressed, 2 disabled
+    std::string colour;  // buttons: colour word, empty = default
+    std::string label;   // buttons: label text; icons: icon word
+    std::string path;    // files: the resolved path
+};
+
+// How a node changes the colours of what it draws (the screens' grey, dim and
+// highlight effects).
+enum class PictureEffect { None, Grey, Dim, Highlight };
+
+struct PictureSize {
+    float width = 0.f;
+    float height = 0.f;
+};
+
+class ArtProvider {
+public:
+    static ArtProvider& getInstance();
+
+    // Reads the name only (no file access).
+    static ArtInfo classifyName(std::string_view name);
+    // classifyName, with files taking precedence when the name resolves to
+    // one. Remembered per name until forget()/clear(); a picture file name
+    // that had no file is looked up again after a second (a download may
+    // have brought it).
+    ArtInfo classify(const std::string& name);
+
+    // The picture's own size in design units: the pixel size of a file, the
+    // drawn size of a procedural picture, the default placeholder size (64 x 64)
+    // otherwise. nullopt for a file that exists but cannot be read.
+    std::optional<PictureSize> naturalSize(const std::string& name);
+
+    // The picture drawn to cover width x height design units at `scale`
+    // pixels per unit, tinted (r, g, b multiply the colours) and with the
+    // effect applied. The image shares the cached surface (a reference), so
+    // it stays valid whatever the cache does. Files ignore width/height (the
+    // caller scales them); an unreadable file gives the placeholder.
+    Image picture(const std::string& name, float width, float height, float scale,
+                             Rgba tint = {255, 255, 255, 255},
+                             PictureEffect effect = PictureEffect::None);
+
+    // Drops what is cached for the name (a file downloaded again), or all.
+    void forget(const std::string& name);
+    void clear();
+    size_t cachedCount() const;
+
+    // Digit-font atlases: the text drawn for one character of the atlas. By
+    // default digits draw themselves and ':' ';' '<' '=' '>' draw as "$",
+    // "K", "M", "B" and "." (the chip font); a font with other marks registers
+    // its own map, a character absent from it draws as itself.
+    void setGlyphMap(const std::string& atlasName, std::map<char, std::string> glyphs);
+    std::string glyphText(const std::string& atlasName, char c) const;
+
+    // Loads a PNG or JPEG into an image (pixels at 1 unit per pixel).
+    static Image loadFile(const std::string& path);
+
+private:
+    ArtProvider() = default;
+    cairo_surface_t* fileSurface(const std::string& path);
+
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Image> cache_;             // drawn pictures
+    std::unordered_map<std::string, Image> files_;             // loaded files by name
+    // What each name is, and when it was looked up (monotonic microseconds).
+    std::unordered_map<std::string, std::pair<ArtInfo, int64_t>> infos_;
+    std::unordered_map<std::string, std::map<char, std::string>> glyphMaps_;
+};
+
+// Applies a tint (r, g, b multiply) and an effect to a picture, in place.
+void applyColour(Image& image, Rgba tint, PictureEffect effect);
+// The same for one colour (text, fills); alpha is kept.
+Rgba effectColour(Rgba colour, Rgba tint, PictureEffect effect);
+
+}  // namespace engine::render

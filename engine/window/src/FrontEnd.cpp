@@ -1,0 +1,108 @@
+#include "engine/window/FrontEnd.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine::window {
+
+namespace {
+
+int orDesign(int v, float design) { return v > 0 ? v : std::max(1, static_cast<int>(std::lround(design))); }
+
+class HeadlessFrontEnd final : public FrontEnd {
+public:
+    HeadlessFrontEnd(int w, int h) : FrontEnd(w, h) {}
+    bool isHeadless() const override { return true; }
+    bool step(float dt) override {
+        if (stopped_) return false;
+        runEngineFrame(dt);
+        return !stopped_;
+    }
+};
+
+}  // namespace
+
+FrontEnd::FrontEnd(int width, int height) : width_(width), height_(height) {
+    setSize(width, height);
+    engine::Director::getInstance()->setFrameRenderer(&renderer_);
+}
+
+FrontEnd::~FrontEnd() {
+    auto* d = engine::Director::getInstance();
+    if (d->getFrameRenderer() == &renderer_) d->setFrameRenderer(nullptr);
+}
+
+void FrontEnd::setSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    engine::Director::getInstance()->setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
+}
+
+void FrontEnd::runEngineFrame(float dt) { engine::Director::getInstance()->mainLoop(dt); }
+
+bool FrontEnd::writeFrame(const std::string& path) {
+    if (renderer_.framesDrawn() == 0) {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (scene == nullptr) {
+            ENGINE_LOG_WARN("WINDOW", "no frame to write to %s", path.c_str());
+            return false;
+        }
+        renderer_.render(*scene);
+    }
+    return renderer_.writePng(path);
+}
+
+void FrontEnd::run() {
+    const auto& clk = engine::clock();
+    int64_t last = clk.monotonicMicros();
+    constexpr int64_t kFrameMicros = 1'000'000 / 60;
+    while (!stopped_) {
+        const int64_t now = clk.monotonicMicros();
+        // A long stall (debugger, suspended laptop) is not replayed at once.
+        const int64_t dt = std::clamp<int64_t>(now - last, 0, 100'000);
+        last = now;
+        if (!step(static_cast<float>(dt) / 1e6f)) break;
+        // Vsync paces a window; without it (headless, or a display that
+        // ignores it) frames are held to 60 a second rather than spinning.
+        const int64_t spent = clk.monotonicMicros() - now;
+        if (spent < kFrameMicros) std::this_thread::sleep_for(std::chrono::microseconds(kFrameMicros - spent));
+    }
+}
+
+std::unique_ptr<FrontEnd> createHeadless(const FrontEndOptions& options) {
+    const engine::Size design = engine::Director::getInstance()->getWinSize();
+    return std::make_unique<HeadlessFrontEnd>(orDesign(options.width, design.width),
+                                              orDesign(options.height, design.height));
+}
+
+bool displayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (wl != nullptr && *wl != '\0');
+}
+
+#if !VP_WINDOW_HAVE_SDL
+bool windowSupported() { return false; }
+std::unique_ptr<FrontEnd> createWindow(const FrontEndOptions&) {
+    ENGINE_LOG_WARN("WINDOW", "built without SDL2: no window");
+    return nullptr;
+}
+#endif
+
+std::unique_ptr<FrontEnd> createFrontEnd(const FrontEndOptions& options) {
+    if (!options.headless && windowSupported() && displayAvailable()) {
+        if (auto w = createWindow(options)) return w;
+        ENGINE_LOG_WARN("WINDOW", "no window could be opened; running headless");
+    }
+    return createHeadless(options);
+}
+
+}  // namespace engine::window
