@@ -1,0 +1,1186 @@
+#include "devserver/table/TableServer.h"
+
+#include <algorithm>
+#include <array>
+#include <asio.hpp>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+
+#include "devserver/store/AccountStore.h"
+#include "devserver/store/DeskCatalog.h"
+#include "devserver/table/Bot.h"
+#include "devserver/table/HoldemTable.h"
+#include "devserver/table/Protocol.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "net/mina/IOBuffer.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kTag = "TABLE";
+using Bytes = std::vector<uint8_t>;
+using SharedBytes = std::shared_ptr<const Bytes>;
+// A client that stops reading is dropped rather than buffered without end.
+constexpr size_t kMaxQueuedBytes = 8u << 20;
+
+template <class F>
+SharedBytes makeFrame(F&& write) {
+    mina::IOBuffer buf(256);
+    buf.setAutoExpansion(true);
+    write(buf);
+    return std::make_shared<const Bytes>(buf.getCharBuffer(), buf.getCharBuffer() + buf.getSize());
+}
+
+int64_t nowMs() { return engine::clock().monotonicMillis(); }
+
+int32_t readBE32(const uint8_t* p) {
+    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
+}
+
+bool samePassword(const std::string& a, const std::string& b) {
+    // Compared in full whatever the first difference, so timing tells nothing.
+    unsigned diff = static_cast<unsigned>(a.size() ^ b.size());
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        diff |= static_cast<unsigned>(x ^ y);
+    }
+    return diff == 0;
+}
+
+std::array<WireCard, 5> bestHandFromText(const std::string& text) {
+    std::array<WireCard, 5> out{};
+    std::vector<int> values;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        try {
+            values.push_back(std::stoi(item));
+        } catch (...) {
+            return {};
+        }
+    }
+    for (size_t i = 0; i + 1 < values.size() && i / 2 < out.size(); i += 2)
+        out[i / 2] = WireCard{static_cast<int8_t>(values[i]), static_cast<int8_t>(values[i + 1])};
+    return out;
+}
+
+}  // namespace
+
+class TableServer::Impl {
+public:
+    struct Desk;
+
+    struct Connection : std::enable_shared_from_this<Connection> {
+        Connection(asio::ip::tcp::socket s, Impl& owner, uint64_t connId)
+            : socket(std::move(s)), impl(owner), id(connId) {}
+
+        asio::ip::tcp::socket socket;
+        Impl& impl;
+        uint64_t id;
+        std::array<uint8_t, 8192> chunk{};
+        Bytes in;
+        std::deque<SharedBytes> out;
+        size_t queued = 0;
+        bool writing = false;
+        bool closed = false;
+        int64_t userId = 0;  // bound by the first request with a valid session
+
+        void startRead() {
+            auto self = shared_from_this();
+            socket.async_read_some(asio::buffer(chunk), [self](const asio::error_code& ec, size_t n) {
+                if (ec) {
+                    self->close(nullptr);
+                    return;
+                }
+                self->onBytes(n);
+                if (!self->closed) self->startRead();
+            });
+        }
+
+        void onBytes(size_t n) {
+            in.insert(in.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+            size_t start = 0;
+            while (!closed && in.size() - start >= 4) {
+                int32_t len = readBE32(&in[start]);
+                if (len < 4 || len > impl.options_.maxFrameBytes) {
+                    ENGINE_LOG_WARN(kTag, "connection %llu: frame length %d out of range, closing",
+                                    static_cast<unsigned long long>(id), len);
+                    close(nullptr);
+                    return;
+                }
+                if (in.size() - start < 4 + static_cast<size_t>(len)) break;
+                int32_t type = readBE32(&in[start + 4]);
+                const uint8_t* payload = &in[start + 8];
+                size_t payloadLen = static_cast<size_t>(len) - 4;
+                start += 4 + static_cast<size_t>(len);
+                if (!impl.onFrame(*this, type, payload, payloadLen)) {
+                    close(nullptr);
+                    return;
+                }
+            }
+            in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(start));
+        }
+
+        void send(const SharedBytes& bytes) {
+            if (closed) return;
+            queued += bytes->size();
+            if (queued > kMaxQueuedBytes) {
+                ENGINE_LOG_WARN(kTag, "connection %llu: not reading, closing", static_cast<unsigned long long>(id));
+                close(nullptr);
+                return;
+            }
+            out.push_back(bytes);
+            if (!writing) writeNext();
+        }
+
+        // Everything queued goes out in one gathered write: a hand start or a
+        // showdown is a burst of small frames for the same socket.
+        void writeNext() {
+            writing = true;
+            auto self = shared_from_this();
+            size_t count = std::min<size_t>(out.size(), 64);
+            std::vector<asio::const_buffer> buffers;
+            buffers.reserve(count);
+            for (size_t i = 0; i < count; ++i) buffers.push_back(asio::buffer(*out[i]));
+            asio::async_write(socket, buffers, [self, count](const asio::error_code& ec, size_t) {
+                if (self->closed) return;
+                for (size_t i = 0; i < count && !self->out.empty(); ++i) {
+                    self->queued -= self->out.front()->size();
+                    self->out.pop_front();
+                }
+                if (ec) {
+                    self->close(nullptr);
+                    return;
+                }
+                if (!self->out.empty()) {
+                    self->writeNext();
+                } else {
+                    self->writing = false;
+                }
+            });
+        }
+
+        void close(const char* why) {
+            if (closed) return;
+            closed = true;
+            if (why) ENGINE_LOG_INFO(kTag, "connection %llu: %s", static_cast<unsigned long long>(id), why);
+            asio::error_code ignored;
+            socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            socket.close(ignored);
+            // The queued frames stay until the pending write's handler has run:
+            // that write still points at them.
+            impl.onClosed(*this);
+        }
+    };
+
+    struct Member {
+        int64_t userId = 0;
+        bool bot = false;
+        std::weak_ptr<Connection> conn;
+        Desk* desk = nullptr;
+        int seat = -1;
+        int64_t pendingBuyIn = 0;
+        bool kick = false;
+    };
+
+    struct Desk : std::enable_shared_from_this<Desk> {
+        Desk(asio::io_context& io, int32_t num, int32_t type, const TableConfig& cfg, uint64_t seed)
+            : deskNum(num), deskType(type), table(cfg, seed), rng(seed ^ 0x9E3779B97F4A7C15ull),
+              handTimer(io), actionTimer(io), botTimer(io), botJoinTimer(io) {}
+
+        int32_t deskNum;
+        int32_t deskType;
+        HoldemTable table;
+        std::mt19937_64 rng;
+        std::array<int64_t, 9> seatUser{};  // 0: nobody
+        int64_t minBuyIn = 0, maxBuyIn = 0;
+        bool isPrivate = false;
+        std::string password;
+        std::vector<int64_t> invited;
+        int64_t creator = 0;
+        bool closed = false;
+        bool handArmed = false, botJoinArmed = false;
+        asio::steady_timer handTimer, actionTimer, botTimer, botJoinTimer;
+
+        wire::DeskPrefix prefix() const { return {deskNum, table.handNumber()}; }
+    };
+
+    Impl(AccountStore& store, TableServerOptions options)
+        : store_(store), options_(std::move(options)), acceptor_(io_) {
+        script_ = parseCards(options_.scriptedDeck);
+    }
+
+    ~Impl() { stop(); }
+
+    // ---- lifecycle ----------------------------------------------------------
+
+    bool start(const std::string& host, uint16_t port) {
+        if (thread_.joinable()) return false;
+        asio::error_code ec;
+        auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+        if (ec) {
+            ENGINE_LOG_ERROR(kTag, "bad listen address %s", host.c_str());
+            return false;
+        }
+        asio::ip::tcp::endpoint endpoint(address, port);
+        acceptor_.open(endpoint.protocol(), ec);
+        if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+        if (!ec) acceptor_.bind(endpoint, ec);
+        if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (ec) {
+            ENGINE_LOG_ERROR(kTag, "cannot listen on %s:%u: %s", host.c_str(), port, ec.message().c_str());
+            asio::error_code ignored;
+            acceptor_.close(ignored);
+            return false;
+        }
+        host_ = host;
+        port_ = acceptor_.local_endpoint().port();
+        accept();
+        work_.emplace(asio::make_work_guard(io_));
+        running_ = true;
+        thread_ = std::thread([this] { io_.run(); });
+        return true;
+    }
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        std::promise<void> done;
+        asio::post(io_, [&] {
+            shutdownAll();
+            done.set_value();
+        });
+        done.get_future().wait();
+        work_.reset();
+        io_.stop();
+        thread_.join();
+        running_ = false;
+    }
+
+    template <class F>
+    auto onLoop(F&& f) -> decltype(f()) {
+        if (!running_ || std::this_thread::get_id() == thread_.get_id()) return f();
+        std::packaged_task<decltype(f())()> task(std::forward<F>(f));
+        auto result = task.get_future();
+        asio::post(io_, [&task] { task(); });
+        return result.get();
+    }
+
+    // ---- shared with other threads -------------------------------------------
+
+    void expectJoin(int64_t userId, int32_t deskType) {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        expected_[userId] = deskType;
+    }
+
+    void assignSeat(int64_t userId, int seat) {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        assignedSeat_[userId] = seat;
+    }
+
+    std::vector<InvitationInfo> invitationsFor(int64_t userId) {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        std::vector<InvitationInfo> out;
+        for (const auto& [id, desk] : privateDesks_)
+            for (int64_t invited : desk.second)
+                if (invited == userId) out.push_back(desk.first);
+        return out;
+    }
+
+    std::vector<std::pair<int64_t, int64_t>> takeFriendRequests() {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        std::vector<std::pair<int64_t, int64_t>> out;
+        out.swap(friendRequests_);
+        return out;
+    }
+
+    Stats stats() {
+        return onLoop([this] {
+            Stats s;
+            s.desks = static_cast<int>(desks_.size());
+            s.connections = static_cast<int>(conns_.size());
+            for (const auto& [num, d] : desks_) s.chipsOnTables += d->table.chipsOnTable();
+            s.feesTaken = feesClosed_;
+            for (const auto& [num, d] : desks_) s.feesTaken += d->table.feesTaken();
+            s.handsPlayed = handsPlayed_;
+            s.botMoneyCreated = botMoneyCreated_;
+            return s;
+        });
+    }
+
+    uint16_t port() const { return port_; }
+    const std::string& host() const { return host_; }
+
+private:
+    friend struct Connection;
+
+    void accept() {
+        acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+            if (ec) {
+                if (ec != asio::error::operation_aborted) ENGINE_LOG_WARN(kTag, "accept: %s", ec.message().c_str());
+                if (acceptor_.is_open()) accept();
+                return;
+            }
+            asio::error_code ignored;
+            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_);
+            conns_[conn->id] = conn;
+            conn->startRead();
+            accept();
+        });
+    }
+
+    void shutdownAll() {
+        asio::error_code ignored;
+        acceptor_.close(ignored);
+        int64_t now = nowMs();
+        std::vector<std::shared_ptr<Desk>> desks;
+        for (auto& [num, d] : desks_) desks.push_back(d);
+        for (auto& d : desks) {
+            if (d->table.handRunning()) {
+                ENGINE_LOG_INFO(kTag, "desk %d: hand %d settled at shutdown, bets returned", d->deskNum,
+                                d->table.handNumber());
+                for (auto [player, chips] : d->table.cancelHand()) store_.returnFromDesk(player, chips);
+                d->table.takeEvents();
+            }
+            for (int s = 0; s < d->table.seatCount(); ++s) {
+                if (!d->table.seat(s).occupied) continue;
+                int64_t player = d->table.seat(s).playerId;
+                int64_t back = d->table.removePlayer(s, now);
+                if (back > 0) store_.returnFromDesk(player, back);
+            }
+            closeDesk(*d);
+        }
+        members_.clear();
+        std::vector<std::shared_ptr<Connection>> conns;
+        for (auto& [id, c] : conns_) conns.push_back(c);
+        for (auto& c : conns) c->close(nullptr);
+        conns_.clear();
+    }
+
+    void onClosed(Connection& c) {
+        if (c.userId != 0) {
+            auto it = userConn_.find(c.userId);
+            if (it != userConn_.end() && it->second.lock().get() == &c) userConn_.erase(it);
+        }
+        conns_.erase(c.id);
+    }
+
+    // ---- requests -----------------------------------------------------------
+
+    static const wire::Header& headerOf(const wire::Header& h) { return h; }
+    template <class Request>
+    static const wire::Header& headerOf(const Request& q) {
+        return q.h;
+    }
+
+    // A request that decodes is served once its session checks out; one that
+    // does not decode closes the connection (false).
+    template <class Request, class Handler>
+    bool serve(Connection& c, int32_t type, const std::optional<Request>& q, Handler&& handle) {
+        if (!q) return rejectShort(c, type);
+        if (authenticate(c, headerOf(*q))) handle(*q);
+        return true;
+    }
+
+    bool rejectShort(Connection& c, int32_t type) {
+        ENGINE_LOG_WARN(kTag, "connection %llu: request %d shorter than its fields, closing",
+                        static_cast<unsigned long long>(c.id), type);
+        return false;
+    }
+
+    // False closes the connection.
+    bool onFrame(Connection& c, int32_t type, const uint8_t* p, size_t n) {
+        using namespace wire;
+        switch (type) {
+        case code::kSync:
+            // The keep-alive carries no user header: nothing to check.
+            if (!decodeSync(p, n)) return rejectShort(c, type);
+            c.send(makeFrame([](mina::IOBuffer& b) { encodeSyncResponse(b); }));
+            return true;
+        case code::kPing:
+            return serve(c, type, decodePing(p, n), [&](const PingRequest& q) { onPing(c, q); });
+        case code::kLogout:
+            return serve(c, type, decodeHeader(p, n), [&](const Header& h) {
+                if (member(h.userId)) leave(h.userId, quit_reason::kConfirmed, false);
+            });
+        case code::kMsg:
+            return serve(c, type, decodeMsg(p, n), [&](const MsgRequest& q) { onMsg(q); });
+        case code::kGift:
+            return serve(c, type, decodeGift(p, n), [&](const GiftRequest& q) { onGift(c, q); });
+        case code::kBuyin:
+            return serve(c, type, decodeBuyin(p, n), [&](const BuyinRequest& q) { onBuyin(c, q); });
+        case code::kCreateDesk:
+            return serve(c, type, decodeCreateDesk(p, n), [&](const CreateDeskRequest& q) { onCreateDesk(c, q); });
+        case code::kJoinSpDesk:
+            return serve(c, type, decodeJoinSpDesk(p, n), [&](const JoinSpDeskRequest& q) { onJoinSpDesk(c, q); });
+        case code::kChip:
+            return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
+        case code::kAddFriend:
+            return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
+                std::lock_guard<std::mutex> lock(sharedMutex_);
+                friendRequests_.emplace_back(q.h.userId, q.toUid);
+            });
+        case code::kForceChip:
+            return serve(c, type, decodeHeader(p, n), [&](const Header& h) { onForceChip(c, h.userId); });
+        case code::kQuit:
+            return serve(c, type, decodeQuit(p, n), [&](const QuitRequest& q) { onQuit(c, q); });
+        case code::kJoin:
+            return serve(c, type, decodeJoin(p, n), [&](const JoinRequest& q) { onJoin(c, q); });
+        default:
+            ENGINE_LOG_WARN(kTag, "connection %llu: unknown request type %d, closing",
+                            static_cast<unsigned long long>(c.id), type);
+            return false;
+        }
+    }
+
+    void sendError(Connection& c, int32_t code) {
+        c.send(makeFrame([code](mina::IOBuffer& b) { wire::encodeError(b, code); }));
+    }
+
+    bool authenticate(Connection& c, const wire::Header& h) {
+        bool sameUser = c.userId == 0 || c.userId == h.userId;
+        if (!sameUser || !store_.checkSession(h.userId, h.sessionId)) {
+            ENGINE_LOG_WARN(kTag, "connection %llu: session check failed for user %lld",
+                            static_cast<unsigned long long>(c.id), static_cast<long long>(h.userId));
+            sendError(c, wire::error::kSessionInvalid);
+            return false;
+        }
+        if (c.userId == 0) {
+            c.userId = h.userId;
+            auto old = userConn_[h.userId].lock();
+            if (old && old.get() != &c) old->close("replaced by a new connection of the same user");
+            userConn_[h.userId] = c.shared_from_this();
+            if (Member* m = member(h.userId)) m->conn = c.shared_from_this();
+        }
+        return true;
+    }
+
+    Member* member(int64_t userId) {
+        auto it = members_.find(userId);
+        return it == members_.end() ? nullptr : &it->second;
+    }
+
+    void onPing(Connection& c, const wire::PingRequest& q) {
+        Member* m = member(q.h.userId);
+        int64_t now = engine::clock().wallMillis();
+        c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodePingResponse(b, q.clientTime, now, m != nullptr); }));
+        if (m) {
+            // Back after a reconnect: bring the client up to date at once.
+            Desk& d = *m->desk;
+            c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeDeskInfo(b, liveInfo(d, 0)); }));
+            const Seat& st = d.table.seat(m->seat);
+            if (d.table.handRunning() && st.inHand)
+                c.send(holeCardsFrame(d, m->seat));
+        }
+    }
+
+    void onJoin(Connection& c, const wire::JoinRequest& q) {
+        int64_t uid = q.h.userId;
+        int32_t type = options_.defaultDeskType;
+        {
+            std::lock_guard<std::mutex> lock(sharedMutex_);
+            auto it = expected_.find(uid);
+            if (it != expected_.end()) {
+                type = it->second;
+                expected_.erase(it);
+            }
+        }
+        const DeskSpec* kind = findDesk(type);
+        if (!kind || type == kPrivateDeskType || type >= kFirstSitAndGoType) {
+            ENGINE_LOG_WARN(kTag, "user %lld: no cash desk of type %d", static_cast<long long>(uid), type);
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (q.money < kind->minBuyIn || (kind->maxBuyIn > 0 && q.money > kind->maxBuyIn)) {
+            ENGINE_LOG_WARN(kTag, "user %lld: buy-in %lld outside the limits of desk type %d",
+                            static_cast<long long>(uid), static_cast<long long>(q.money), type);
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (member(uid)) leave(uid, wire::quit_reason::kConfirmed, false);
+
+        std::shared_ptr<Desk> target;
+        int bestHumans = -1;
+        for (auto& [num, d] : desks_) {
+            if (d->deskType != type || d->isPrivate || d->closed || d->table.freeSeats() == 0) continue;
+            int humans = humanCount(*d);
+            if (options_.maxHumansPerDesk > 0 && humans >= options_.maxHumansPerDesk) continue;
+            if (humans > bestHumans) {
+                bestHumans = humans;
+                target = d;
+            }
+        }
+        if (!target) target = createDesk(type, cashConfig(*kind));
+        target->minBuyIn = kind->minBuyIn;
+        target->maxBuyIn = kind->maxBuyIn;
+        seatHuman(c, *target, uid, q.money);
+    }
+
+    void onCreateDesk(Connection& c, const wire::CreateDeskRequest& q) {
+        int64_t uid = q.h.userId;
+        if (q.bigBlind < 2 || q.bigBlind > 1'000'000'000 || q.money < q.bigBlind) {
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (member(uid)) leave(uid, wire::quit_reason::kConfirmed, false);
+        const DeskSpec* kind = findDesk(kPrivateDeskType);
+        TableConfig cfg;
+        cfg.seats = 9;
+        cfg.smallBlind = q.bigBlind / 2;
+        cfg.bigBlind = q.bigBlind;
+        cfg.cut = kind ? kind->cut : 0.0;
+        cfg.actionTimeoutMs = actionTimeout(kind ? kind->actionSeconds : 15);
+        auto d = createDesk(kPrivateDeskType, cfg);
+        d->isPrivate = true;
+        d->password = q.password;
+        d->invited = q.invited;
+        d->creator = uid;
+        d->minBuyIn = q.bigBlind;
+        d->maxBuyIn = 0;
+        {
+            std::lock_guard<std::mutex> lock(sharedMutex_);
+            privateDesks_[d->deskNum] = {InvitationInfo{d->deskNum, uid, q.bigBlind, q.password}, q.invited};
+        }
+        ENGINE_LOG_INFO(kTag, "desk %d: private desk created by user %lld", d->deskNum, static_cast<long long>(uid));
+        seatHuman(c, *d, uid, q.money);
+        if (humanCount(*d) == 0) closeDesk(*d);  // the creator could not sit down
+    }
+
+    void onJoinSpDesk(Connection& c, const wire::JoinSpDeskRequest& q) {
+        int64_t uid = q.h.userId;
+        auto it = desks_.find(q.deskId);
+        if (it == desks_.end() || !it->second->isPrivate || it->second->closed) {
+            sendError(c, wire::error::kDeskGone);
+            return;
+        }
+        std::shared_ptr<Desk> d = it->second;
+        if (!samePassword(q.password, d->password)) {
+            ENGINE_LOG_WARN(kTag, "desk %d: wrong password from user %lld", d->deskNum, static_cast<long long>(uid));
+            sendError(c, wire::error::kWrongPassword);
+            return;
+        }
+        Member* m = member(uid);
+        if (m && m->desk == d.get()) {
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (d->table.freeSeats() == 0) {
+            sendError(c, wire::error::kDeskFull);
+            return;
+        }
+        if (q.money < d->minBuyIn) {
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (m) leave(uid, wire::quit_reason::kConfirmed, false);
+        if (d->closed) {  // leaving may have closed it (the user sat there alone)
+            sendError(c, wire::error::kDeskGone);
+            return;
+        }
+        seatHuman(c, *d, uid, q.money);
+    }
+
+    void onChip(const wire::ChipRequest& q) {
+        Member* m = member(q.h.userId);
+        if (!m) return;
+        Desk& d = *m->desk;
+        if (q.deskNum != d.deskNum || q.hand != d.table.handNumber() || q.round != d.table.round() ||
+            q.type < 1 || q.type > 5) {
+            ENGINE_LOG_DEBUG(kTag, "desk %d: stale or bad action from user %lld ignored", d.deskNum,
+                             static_cast<long long>(q.h.userId));
+            return;
+        }
+        ActResult r = d.table.act(m->seat, static_cast<ChipAction>(q.type), q.chip, nowMs());
+        if (r != ActResult::Ok) {
+            ENGINE_LOG_INFO(kTag, "desk %d: action %d (%lld) of seat %d refused", d.deskNum, q.type,
+                            static_cast<long long>(q.chip), m->seat);
+            return;
+        }
+        pump(d);
+    }
+
+    void onMsg(const wire::MsgRequest& q) {
+        Member* m = member(q.h.userId);
+        if (!m || m->desk->deskNum != q.deskNum) return;
+        Desk& d = *m->desk;
+        broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                      wire::encodeMsgBroadcast(b, q.h.userId, static_cast<int8_t>(m->seat), q.msg);
+                  }));
+    }
+
+    void onGift(Connection& c, const wire::GiftRequest& q) {
+        Member* m = member(q.h.userId);
+        if (!m) return;
+        Desk& d = *m->desk;
+        std::vector<std::pair<int64_t, int>> to;
+        for (int s = 0; s < d.table.seatCount(); ++s) {
+            int64_t uid = d.seatUser[s];
+            if (uid == 0 || uid == q.h.userId) continue;
+            if (q.toUid == -1 || q.toUid == uid) to.emplace_back(uid, s);
+        }
+        if (to.empty()) return;
+        int64_t price = static_cast<int64_t>(options_.giftPrice) * static_cast<int64_t>(to.size());
+        if (!store_.adjustMoney(q.h.userId, -price, "gift")) {
+            ENGINE_LOG_INFO(kTag, "user %lld cannot pay a gift of %lld", static_cast<long long>(q.h.userId),
+                            static_cast<long long>(price));
+            return;
+        }
+        int64_t left = store_.money(q.h.userId);
+        c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeGiftResponse(b, static_cast<int32_t>(price)); }));
+        for (auto [uid, seat] : to) {
+            broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                          wire::encodeGiftBroadcast(b, q.h.userId, static_cast<int8_t>(m->seat), left, uid,
+                                                    static_cast<int8_t>(seat), q.giftId);
+                      }));
+        }
+    }
+
+    void onBuyin(Connection& c, const wire::BuyinRequest& q) {
+        Member* m = member(q.h.userId);
+        if (!m) {
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        Desk& d = *m->desk;
+        const Seat& st = d.table.seat(m->seat);
+        // The client buys in again only when its stack is gone.
+        bool ok = q.chip > 0 && st.stack == 0 && m->pendingBuyIn == 0 && q.chip >= d.minBuyIn &&
+                  (d.maxBuyIn <= 0 || q.chip <= d.maxBuyIn) && store_.money(q.h.userId) >= q.chip;
+        if (!ok) {
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        if (d.table.handRunning() && st.inHand) {
+            m->pendingBuyIn = q.chip;  // all in this hand: the chips come when it ends
+            return;
+        }
+        applyBuyin(d, *m, q.chip);
+    }
+
+    void applyBuyin(Desk& d, Member& m, int64_t chip) {
+        m.pendingBuyIn = 0;
+        if (!store_.takeToDesk(m.userId, chip)) return;
+        if (!d.table.addChips(m.seat, chip)) {
+            store_.returnFromDesk(m.userId, chip);
+            return;
+        }
+        int64_t stack = d.table.seat(m.seat).stack;
+        broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                      wire::encodeBuyinBroadcast(b, m.userId, static_cast<int8_t>(m.seat), stack);
+                  }));
+        scheduleHand(d);
+    }
+
+    void onForceChip(Connection& c, int64_t uid) {
+        Member* m = member(uid);
+        if (!m) return;
+        std::vector<wire::RefreshRecord> records{refreshRecord(*m->desk, m->seat, uid, 0, nullptr)};
+        c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+    }
+
+    void onQuit(Connection& c, const wire::QuitRequest& q) {
+        if (member(q.h.userId)) {
+            leave(q.h.userId, wire::quit_reason::kConfirmed, true);
+            return;
+        }
+        int64_t money = store_.money(q.h.userId);
+        c.send(makeFrame([&](mina::IOBuffer& b) {
+            wire::encodeQuitResponse(b, wire::quit_reason::kConfirmed, money, q.deskNum, q.hand);
+        }));
+    }
+
+    // ---- desks ---------------------------------------------------------------
+
+    int32_t actionTimeout(int32_t deskSeconds) const {
+        return options_.actionTimeoutMs > 0 ? options_.actionTimeoutMs : deskSeconds * 1000;
+    }
+
+    TableConfig cashConfig(const DeskSpec& kind) const {
+        TableConfig cfg;
+        cfg.seats = kind.seats;
+        cfg.smallBlind = kind.smallBlind;
+        cfg.bigBlind = static_cast<int64_t>(kind.smallBlind) * 2;
+        cfg.cut = kind.cut;
+        cfg.actionTimeoutMs = actionTimeout(kind.actionSeconds);
+        return cfg;
+    }
+
+    std::shared_ptr<Desk> createDesk(int32_t type, const TableConfig& cfg) {
+        int32_t num = ++deskSeq_;
+        auto d = std::make_shared<Desk>(io_, num, type, cfg, options_.seed * 1000003ull + static_cast<uint64_t>(num));
+        if (!script_.empty()) d->table.scriptDeck(script_);
+        desks_[num] = d;
+        return d;
+    }
+
+    void closeDesk(Desk& d) {
+        if (d.closed) return;
+        d.closed = true;
+        d.handTimer.cancel();
+        d.actionTimer.cancel();
+        d.botTimer.cancel();
+        d.botJoinTimer.cancel();
+        int64_t now = nowMs();
+        for (int s = 0; s < d.table.seatCount(); ++s) {
+            int64_t uid = d.seatUser[s];
+            if (uid == 0) continue;
+            // Only bots are left when a desk closes during play.
+            int64_t back = d.table.removePlayer(s, now);
+            if (back > 0) store_.returnFromDesk(uid, back);
+            Member* m = member(uid);
+            if (m && m->bot) freeBots_.push_back(uid);
+            members_.erase(uid);
+            d.seatUser[s] = 0;
+        }
+        feesClosed_ += d.table.feesTaken();
+        if (d.isPrivate) {
+            std::lock_guard<std::mutex> lock(sharedMutex_);
+            privateDesks_.erase(d.deskNum);
+        }
+        ENGINE_LOG_INFO(kTag, "desk %d closed", d.deskNum);
+        desks_.erase(d.deskNum);
+    }
+
+    int humanCount(const Desk& d) const {
+        int n = 0;
+        for (int64_t uid : d.seatUser) {
+            if (uid == 0) continue;
+            auto it = members_.find(uid);
+            if (it != members_.end() && !it->second.bot) ++n;
+        }
+        return n;
+    }
+
+    int botCount(const Desk& d) const {
+        int n = 0;
+        for (int64_t uid : d.seatUser) {
+            if (uid == 0) continue;
+            auto it = members_.find(uid);
+            if (it != members_.end() && it->second.bot) ++n;
+        }
+        return n;
+    }
+
+    void seatHuman(Connection& c, Desk& d, int64_t uid, int64_t money) {
+        int preferred = -1;
+        {
+            std::lock_guard<std::mutex> lock(sharedMutex_);
+            auto it = assignedSeat_.find(uid);
+            if (it != assignedSeat_.end()) {
+                preferred = it->second;
+                assignedSeat_.erase(it);
+            }
+        }
+        if (d.table.freeSeats() == 0) {
+            sendError(c, wire::error::kDeskFull);
+            return;
+        }
+        if (!store_.takeToDesk(uid, money)) {
+            ENGINE_LOG_WARN(kTag, "user %lld cannot bring %lld to a desk", static_cast<long long>(uid),
+                            static_cast<long long>(money));
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
+        int seat = d.table.seatPlayer(uid, money, preferred);
+        if (seat < 0) {
+            store_.returnFromDesk(uid, money);
+            sendError(c, wire::error::kDeskFull);
+            return;
+        }
+        Member m;
+        m.userId = uid;
+        m.conn = c.shared_from_this();
+        m.desk = &d;
+        m.seat = seat;
+        members_[uid] = m;
+        d.seatUser[seat] = uid;
+        ENGINE_LOG_INFO(kTag, "desk %d: user %lld sits at seat %d with %lld", d.deskNum, static_cast<long long>(uid),
+                        seat, static_cast<long long>(money));
+        c.send(makeFrame([&](mina::IOBuffer& b) {
+            wire::encodeJoinResponse(b, money, static_cast<int32_t>(d.table.config().smallBlind));
+        }));
+        c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeDeskInfo(b, liveInfo(d, 0)); }));
+        announceNewPlayer(d, uid, seat);
+        scheduleHand(d);
+        scheduleBotJoin(d);
+    }
+
+    void announceNewPlayer(Desk& d, int64_t uid, int seat) {
+        int64_t stack = d.table.seat(seat).stack;
+        broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                      wire::encodeNewPlayer(b, d.prefix(), uid, static_cast<int8_t>(seat), stack, seat_state::kOut);
+                  }),
+                  uid);
+    }
+
+    void seatBot(Desk& d) {
+        int64_t minIn = std::max<int64_t>(d.minBuyIn, d.table.config().bigBlind * 10);
+        int64_t maxIn = d.maxBuyIn > 0 ? std::max(d.maxBuyIn, minIn) : minIn * 4;
+        int64_t buyIn = minIn + static_cast<int64_t>(d.rng() % static_cast<uint64_t>(maxIn - minIn + 1));
+        int64_t bot = 0;
+        while (!freeBots_.empty() && bot == 0) {
+            int64_t candidate = freeBots_.back();
+            freeBots_.pop_back();
+            if (store_.takeToDesk(candidate, buyIn)) bot = candidate;
+        }
+        if (bot == 0) {
+            bot = store_.createBot("Bot " + std::to_string(++botSeq_), options_.botMoney);
+            botMoneyCreated_ += options_.botMoney;
+            if (bot == 0 || !store_.takeToDesk(bot, buyIn)) {
+                ENGINE_LOG_WARN(kTag, "desk %d: no bot could be seated", d.deskNum);
+                return;
+            }
+        }
+        int seat = d.table.seatPlayer(bot, buyIn);
+        if (seat < 0) {
+            store_.returnFromDesk(bot, buyIn);
+            freeBots_.push_back(bot);
+            return;
+        }
+        Member m;
+        m.userId = bot;
+        m.bot = true;
+        m.desk = &d;
+        m.seat = seat;
+        members_[bot] = m;
+        d.seatUser[seat] = bot;
+        announceNewPlayer(d, bot, seat);
+    }
+
+    // Takes the user off their desk: a running hand is folded, the stack goes
+    // back to the account, the others see the seat emptied.
+    void leave(int64_t uid, int32_t reason, bool notify) {
+        Member* m = member(uid);
+        if (!m) return;
+        std::shared_ptr<Desk> keep = m->desk->shared_from_this();
+        Desk& d = *keep;
+        int seat = m->seat;
+        bool bot = m->bot;
+        auto conn = m->conn.lock();
+        int64_t back = d.table.removePlayer(seat, nowMs());
+        if (back > 0) store_.returnFromDesk(uid, back);
+        members_.erase(uid);
+        d.seatUser[seat] = 0;
+        if (bot) freeBots_.push_back(uid);
+        pump(d);
+        if (!d.closed) {
+            broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                          wire::encodePlayerQuit(b, d.prefix(), uid, static_cast<int8_t>(seat));
+                      }));
+        }
+        if (notify && conn) {
+            int64_t money = store_.money(uid);
+            conn->send(makeFrame([&](mina::IOBuffer& b) {
+                wire::encodeQuitResponse(b, reason, money, d.deskNum, d.table.handNumber());
+            }));
+        }
+        ENGINE_LOG_INFO(kTag, "desk %d: user %lld left seat %d (reason %d)", d.deskNum, static_cast<long long>(uid),
+                        seat, reason);
+        if (!d.closed && !d.table.handRunning() && humanCount(d) == 0) closeDesk(d);
+    }
+
+    void broadcast(Desk& d, const SharedBytes& bytes, int64_t except = 0) {
+        for (int64_t uid : d.seatUser) {
+            if (uid == 0 || uid == except) continue;
+            Member* m = member(uid);
+            if (!m || m->bot) continue;
+            if (auto c = m->conn.lock()) c->send(bytes);
+        }
+    }
+
+    void sendTo(int64_t uid, const SharedBytes& bytes) {
+        Member* m = member(uid);
+        if (!m || m->bot) return;
+        if (auto c = m->conn.lock()) c->send(bytes);
+    }
+
+    SharedBytes holeCardsFrame(Desk& d, int seat) {
+        const Seat& st = d.table.seat(seat);
+        return makeFrame([&](mina::IOBuffer& b) {
+            wire::encodeHoleCards(b, d.prefix(), static_cast<int8_t>(seat), toWire(st.hole[0]), toWire(st.hole[1]));
+        });
+    }
+
+    wire::DeskInfo liveInfo(Desk& d, int8_t needDealing) {
+        const HoldemTable& t = d.table;
+        wire::DeskInfo info;
+        info.needDealing = needDealing;
+        info.deskNum = d.deskNum;
+        info.hand = t.handNumber();
+        info.deskState = t.deskState();
+        info.minRaise = t.handRunning() ? t.minRaise() : t.config().bigBlind;
+        info.dealer = static_cast<int8_t>(t.dealer());
+        info.smallBlindSeat = static_cast<int8_t>(t.smallBlindSeat());
+        info.bigBlindSeat = static_cast<int8_t>(t.bigBlindSeat());
+        info.smallBlind = static_cast<int32_t>(t.config().smallBlind);
+        info.round = t.round();
+        info.roundChip = t.currentBet();
+        info.nextPosition = static_cast<int8_t>(t.handRunning() ? t.toAct() : -1);
+        info.canRaise = t.toAct() >= 0 && t.canRaise(t.toAct()) ? 1 : 0;
+        info.countDownMs = t.config().actionTimeoutMs;
+        info.totalChip = t.collectedPot();
+        auto board = t.board();
+        for (int i = 0; i < 5; ++i) info.board[i] = toWire(board[i]);
+        for (int s = 0; s < t.seatCount(); ++s) {
+            const Seat& st = t.seat(s);
+            if (!st.occupied || st.leaving) continue;
+            info.players.push_back({st.playerId, static_cast<int8_t>(s), st.stack, st.state(), st.roundChip,
+                                    st.inHand ? st.handChip : 0});
+        }
+        return info;
+    }
+
+    wire::DeskInfo startInfo(Desk& d, const ev::HandStarted& e) {
+        wire::DeskInfo info;
+        info.needDealing = 1;
+        info.deskNum = d.deskNum;
+        info.hand = e.hand;
+        info.deskState = street::kPreflop;
+        info.minRaise = e.minRaise;
+        info.dealer = static_cast<int8_t>(e.dealer);
+        info.smallBlindSeat = static_cast<int8_t>(e.smallBlindSeat);
+        info.bigBlindSeat = static_cast<int8_t>(e.bigBlindSeat);
+        info.smallBlind = static_cast<int32_t>(d.table.config().smallBlind);
+        info.round = e.round;
+        info.roundChip = e.currentBet;
+        info.countDownMs = d.table.config().actionTimeoutMs;
+        for (const auto& s : e.seats)
+            info.players.push_back({s.playerId, static_cast<int8_t>(s.seat), s.stack, s.state, s.roundChip, s.roundChip});
+        return info;
+    }
+
+    wire::RefreshRecord refreshRecord(Desk& d, int seat, int64_t uid, int8_t winFlag, const SeatResult* result) {
+        wire::RefreshRecord r;
+        r.uid = uid;
+        r.seat = static_cast<int8_t>(seat);
+        r.userMoney = store_.money(uid) + d.table.seat(seat).stack;
+        r.winFlag = winFlag;
+        if (auto u = store_.user(uid)) {
+            r.level = u->level;
+            r.curExp = u->curExp;
+            r.totalExp = u->totalExp;
+            r.honor = u->honor;
+            r.biggestWin = u->biggestWin;
+            r.bestHand = bestHandFromText(u->bestHand);
+        }
+        if (result && result->showdown && r.bestHand[0].num < 0) {
+            for (int i = 0; i < 5; ++i) r.bestHand[i] = toWire(result->best[i]);
+        }
+        return r;
+    }
+
+    // ---- the hand ------------------------------------------------------------
+
+    void pump(Desk& d) {
+        std::shared_ptr<Desk> keep = d.shared_from_this();
+        auto events = d.table.takeEvents();
+        std::optional<ev::HandEnded> ended;
+        for (auto& e : events) {
+            if (auto* x = std::get_if<ev::HandStarted>(&e)) {
+                auto info = startInfo(d, *x);
+                broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDeskInfo(b, info); }));
+            } else if (auto* x = std::get_if<ev::HoleCards>(&e)) {
+                sendTo(d.table.seat(x->seat).playerId, holeCardsFrame(d, x->seat));
+            } else if (auto* x = std::get_if<ev::NextPlayer>(&e)) {
+                broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                              wire::encodeNextPlayer(b, d.prefix(), x->round, x->minRaise, x->roundChip,
+                                                     static_cast<int8_t>(x->seat), x->canRaise);
+                          }));
+            } else if (auto* x = std::get_if<ev::Chip>(&e)) {
+                broadcast(d, makeFrame([&](mina::IOBuffer& b) {
+                              wire::encodeUserChip(b, d.prefix(), x->round, x->oldRound, static_cast<int8_t>(x->seat),
+                                                   static_cast<int8_t>(x->action), x->roundChip, x->stack);
+                          }));
+            } else if (auto* x = std::get_if<ev::RoundEnd>(&e)) {
+                wire::DeskDelta delta;
+                delta.round = x->round;
+                delta.deskState = x->deskState;
+                delta.minRaise = x->minRaise;
+                delta.roundChip = x->roundChip;
+                delta.nextPosition = static_cast<int8_t>(x->nextSeat);
+                delta.canRaise = x->canRaise ? 1 : 0;
+                delta.totalChip = x->pot;
+                for (int i = 0; i < 5; ++i) delta.board[i] = toWire(x->board[i]);
+                broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDeskDelta(b, d.prefix(), delta); }));
+            } else if (auto* x = std::get_if<ev::Showdown>(&e)) {
+                // Everybody else sees the cards; the owner already has them.
+                for (int s : x->seats) broadcast(d, holeCardsFrame(d, s), d.table.seat(s).playerId);
+            } else if (auto* x = std::get_if<ev::Winners>(&e)) {
+                std::vector<wire::WinInfoRecord> records;
+                for (const WinRecord& w : x->records)
+                    records.push_back({static_cast<int8_t>(w.seat), w.playerId, w.total, w.fee,
+                                       static_cast<int8_t>(w.group), static_cast<int8_t>(w.handType),
+                                       static_cast<int8_t>(w.mask)});
+                broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeWinInfo(b, d.prefix(), records); }));
+            } else if (auto* x = std::get_if<ev::HandEnded>(&e)) {
+                ended = *x;
+            } else if (auto* x = std::get_if<ev::TimedOut>(&e)) {
+                Member* m = member(x->playerId);
+                if (m && !m->bot && x->consecutive >= options_.kickAfterTimeouts) m->kick = true;
+            }
+        }
+        if (ended) afterHand(d, *ended);
+        if (!d.closed) armTurn(d);
+    }
+
+    void afterHand(Desk& d, const ev::HandEnded& end) {
+        ++handsPlayed_;
+        int64_t handId = ++handSeq_;
+        std::vector<wire::RefreshRecord> records;
+        for (const SeatResult& r : end.results) {
+            store_.recordHandResult(handId, r.playerId, r.net);
+            store_.addHandStats(r.playerId, r.net > 0, r.net, 1);
+            const Seat& st = d.table.seat(r.seat);
+            if (!st.occupied || st.playerId != r.playerId) continue;  // left during the hand
+            int8_t flag = r.net > 0 ? 2 : r.net < 0 ? 1 : 0;
+            records.push_back(refreshRecord(d, r.seat, r.playerId, flag, &r));
+        }
+        if (!records.empty())
+            broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+
+        std::vector<int64_t> kicked, broke;
+        std::vector<std::pair<int64_t, int64_t>> buyins;
+        for (int64_t uid : d.seatUser) {
+            Member* m = member(uid);
+            if (!m) continue;
+            bool noChips = d.table.seat(m->seat).stack == 0 && m->pendingBuyIn == 0;
+            if (m->kick) kicked.push_back(uid);
+            // A broke bot, or a broke player who is gone and cannot buy in, frees the seat.
+            else if (noChips && (m->bot || m->conn.expired())) broke.push_back(uid);
+            else if (m->pendingBuyIn > 0) buyins.emplace_back(uid, m->pendingBuyIn);
+        }
+        for (int64_t uid : kicked) {
+            ENGINE_LOG_INFO(kTag, "desk %d: user %lld removed after repeated time-outs", d.deskNum,
+                            static_cast<long long>(uid));
+            leave(uid, wire::quit_reason::kInactive, true);
+        }
+        for (int64_t uid : broke) leave(uid, wire::quit_reason::kRemoved, false);
+        if (d.closed) return;
+        for (auto [uid, chip] : buyins)
+            if (Member* m = member(uid)) applyBuyin(d, *m, chip);
+        if (humanCount(d) == 0) {
+            closeDesk(d);
+            return;
+        }
+        scheduleHand(d);
+        scheduleBotJoin(d);
+    }
+
+    template <class F>
+    void arm(Desk& d, asio::steady_timer& timer, int64_t ms, F&& f) {
+        timer.expires_after(std::chrono::milliseconds(std::max<int64_t>(0, ms)));
+        std::weak_ptr<Desk> weak = d.shared_from_this();
+        timer.async_wait([weak, f = std::forward<F>(f)](const asio::error_code& ec) {
+            if (ec) return;
+            auto desk = weak.lock();
+            if (desk && !desk->closed) f(*desk);
+        });
+    }
+
+    void scheduleHand(Desk& d) {
+        if (d.closed || d.handArmed || d.table.handRunning() || !d.table.canStartHand() || humanCount(d) == 0) return;
+        d.handArmed = true;
+        arm(d, d.handTimer, options_.handPauseMs, [this](Desk& desk) {
+            desk.handArmed = false;
+            if (humanCount(desk) > 0 && desk.table.startHand(nowMs())) pump(desk);
+        });
+    }
+
+    void scheduleBotJoin(Desk& d) {
+        if (options_.botsPerDesk <= 0 || d.isPrivate || d.closed || d.botJoinArmed) return;
+        if (humanCount(d) == 0 || botCount(d) >= options_.botsPerDesk || d.table.freeSeats() == 0) return;
+        d.botJoinArmed = true;
+        arm(d, d.botJoinTimer, options_.botJoinDelayMs, [this](Desk& desk) {
+            desk.botJoinArmed = false;
+            if (humanCount(desk) == 0 || botCount(desk) >= options_.botsPerDesk || desk.table.freeSeats() == 0) return;
+            seatBot(desk);
+            scheduleBotJoin(desk);
+            scheduleHand(desk);
+        });
+    }
+
+    // Starts the clock of the seat to act, or lets a bot think.
+    void armTurn(Desk& d) {
+        d.actionTimer.cancel();
+        d.botTimer.cancel();
+        if (!d.table.handRunning() || d.table.toAct() < 0) return;
+        int seat = d.table.toAct();
+        Member* m = member(d.table.seat(seat).playerId);
+        if (m && m->bot) {
+            int32_t hand = d.table.handNumber();
+            arm(d, d.botTimer, options_.botThinkMs, [this, seat, hand](Desk& desk) {
+                if (desk.table.handNumber() != hand || desk.table.toAct() != seat) return;
+                BotDecision decision = decideBotAction(desk.table, seat, desk.rng);
+                int64_t now = nowMs();
+                if (desk.table.act(seat, decision.action, decision.amount, now) != ActResult::Ok) {
+                    ChipAction fallback = desk.table.chipToCall(seat) == 0 ? ChipAction::Check : ChipAction::Fold;
+                    desk.table.act(seat, fallback, 0, now);
+                }
+                pump(desk);
+            });
+            return;
+        }
+        auto deadline = d.table.actionDeadline();
+        if (!deadline) return;
+        arm(d, d.actionTimer, *deadline - nowMs(), [this](Desk& desk) {
+            desk.table.advanceTime(nowMs());
+            pump(desk);
+        });
+    }
+
+    AccountStore& store_;
+    TableServerOptions options_;
+    std::vector<CardIndex> script_;
+    asio::io_context io_;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    std::string host_;
+    uint16_t port_ = 0;
+
+    // Loop thread only.
+    std::unordered_map<uint64_t, std::shared_ptr<Connection>> conns_;
+    std::unordered_map<int64_t, std::weak_ptr<Connection>> userConn_;
+    std::unordered_map<int64_t, Member> members_;
+    std::map<int32_t, std::shared_ptr<Desk>> desks_;
+    std::vector<int64_t> freeBots_;
+    uint64_t connSeq_ = 0;
+    int32_t deskSeq_ = 0;
+    int64_t handSeq_ = 0;
+    int64_t handsPlayed_ = 0;
+    int64_t botSeq_ = 0;
+    int64_t botMoneyCreated_ = 0;
+    int64_t feesClosed_ = 0;
+
+    // Any thread.
+    std::mutex sharedMutex_;
+    std::unordered_map<int64_t, int32_t> expected_;
+    std::unordered_map<int64_t, int> assignedSeat_;
+    std::map<int32_t, std::pair<InvitationInfo, std::vector<int64_t>>> privateDesks_;
+    std::vector<std::pair<int64_t, int64_t>> friendRequests_;
+};
+
+TableServer::TableServer(AccountStore& store, TableServerOptions options)
+    : impl_(std::make_unique<Impl>(store, std::move(options))) {}
+TableServer::~TableServer() = default;
+bool TableServer::start(const std::string& host, uint16_t port) { return impl_->start(host, port); }
+uint16_t TableServer::port() const { return impl_->port(); }
+const std::string& TableServer::host() const { return impl_->host(); }
+void TableServer::stop() { impl_->stop(); }
+void TableServer::expectJoin(int64_t userId, int32_t deskType) { impl_->expectJoin(userId, deskType); }
+void TableServer::assignSeat(int64_t userId, int seat) { impl_->assignSeat(userId, seat); }
+TableServer::Stats TableServer::stats() { return impl_->stats(); }
+std::vector<InvitationInfo> TableServer::invitationsFor(int64_t userId) { return impl_->invitationsFor(userId); }
+std::vector<std::pair<int64_t, int64_t>> TableServer::takeFriendRequests() { return impl_->takeFriendRequests(); }
+
+}  // namespace devserver

@@ -1,0 +1,91 @@
+#pragma once
+// The reference table server: one Asio event loop on its own thread serving
+// many connections, each a stream of frames (see Protocol.h). Desks run the
+// hold'em rules of HoldemTable; money moves between the account store and the
+// desks (buy-in takes it in, leaving and shutdown give the stack back), so the
+// money of all accounts plus all stacks and pots stays constant apart from the
+// desks' cut (feesTaken).
+//
+// Every request but the keep-alive carries a user id and session id, checked
+// against the store; a wrong pair is answered with the session-invalid error
+// and nothing else. A frame that is malformed (length below 4 or above the
+// limit, unknown type, payload shorter than its fields) closes that
+// connection; the others are served on.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class AccountStore;
+
+struct TableServerOptions {
+    int botsPerDesk = 0;         // bots seated at a cash desk at most
+    int botThinkMs = 1000;
+    int botJoinDelayMs = 3000;   // empty seats wait this long before a bot takes one
+    int handPauseMs = 6000;      // from the end of a hand (or the first join) to the next deal
+    int actionTimeoutMs = 0;     // 0: the desk type's own countdown
+    int kickAfterTimeouts = 3;   // consecutive time-outs before a player is removed
+    int maxHumansPerDesk = 0;    // 0: any seat; otherwise the rest is left to bots
+    uint64_t seed = 1;           // decks and bots
+    // Scripted mode: every hand's deck starts with these cards ("As Kd ...";
+    // the seats after the button get their first cards, then their second
+    // cards, then the five board cards follow).
+    std::string scriptedDeck;
+    int32_t defaultDeskType = 10001;  // a join nobody announced goes here
+    int32_t maxFrameBytes = 64 * 1024;
+    int32_t giftPrice = 100;     // per recipient
+    int64_t botMoney = 1'000'000'000;
+};
+
+struct InvitationInfo {
+    int32_t deskId = 0;
+    int64_t fromUserId = 0;
+    int32_t bigBlind = 0;
+    std::string password;  // what the invited client sends to enter
+};
+
+class TableServer {
+public:
+    TableServer(AccountStore& store, TableServerOptions options = {});
+    ~TableServer();
+    TableServer(const TableServer&) = delete;
+    TableServer& operator=(const TableServer&) = delete;
+
+    // Binds (port 0: the OS chooses) and starts the loop thread.
+    bool start(const std::string& host, uint16_t port);
+    uint16_t port() const;
+    const std::string& host() const;
+    // Settles open hands (every chip put in goes back), returns every stack to
+    // its account, closes all connections and joins the loop thread.
+    void stop();
+
+    // The desk type the user's next join is for (the web side's game-server
+    // choice tells it).
+    void expectJoin(int64_t userId, int32_t deskType);
+    // Scripted mode: the seat the user takes at the next desk they join.
+    void assignSeat(int64_t userId, int seat);
+
+    struct Stats {
+        int desks = 0;
+        int connections = 0;
+        int64_t chipsOnTables = 0;  // stacks plus pots
+        int64_t feesTaken = 0;
+        int64_t handsPlayed = 0;
+        int64_t botMoneyCreated = 0;  // money given to bot accounts when they were made
+    };
+    Stats stats();
+
+    // Private desks the user was invited to and that still exist.
+    std::vector<InvitationInfo> invitationsFor(int64_t userId);
+    // Friend requests made at the desks since the last call: (from, to).
+    std::vector<std::pair<int64_t, int64_t>> takeFriendRequests();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace devserver

@@ -1,0 +1,555 @@
+// The table server over loopback, driven by a tiny blocking client written
+// here from the wire rules (not the project's client), so each side checks the
+// other.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+
+#include "devserver/store/AccountStore.h"
+#include "devserver/table/TableServer.h"
+
+using namespace devserver;
+
+namespace {
+
+constexpr int kWaitMs = 10000;  // bound of every wait; a healthy run takes milliseconds
+
+struct Out {
+    std::vector<uint8_t> b;
+    Out& i8(int8_t v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
+    Out& i32(int32_t v) { for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> s)); return *this; }
+    Out& i64(int64_t v) { for (int s = 56; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> s)); return *this; }
+    Out& text(const std::string& t) { i32(static_cast<int32_t>(t.size())); b.insert(b.end(), t.begin(), t.end()); return *this; }
+};
+
+struct In {
+    const std::vector<uint8_t>& b;
+    size_t pos = 0;
+    uint64_t raw(int w) {
+        uint64_t v = 0;
+        for (int i = 0; i < w; ++i) v = (v << 8) | b.at(pos++);
+        return v;
+    }
+    int8_t i8() { return static_cast<int8_t>(raw(1)); }
+    int32_t i32() { return static_cast<int32_t>(raw(4)); }
+    int64_t i64() { return static_cast<int64_t>(raw(8)); }
+    void skip(size_t n) { pos += n; }
+    bool atEnd() const { return pos == b.size(); }
+};
+
+struct Frame {
+    int32_t type = 0;
+    std::vector<uint8_t> payload;
+};
+
+class Client {
+public:
+    Client(uint16_t port, int64_t uid = 0, int64_t session = 0) : uid_(uid), session_(session) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~Client() { ::close(fd_); }
+    bool connected() const { return connected_; }
+
+    void raw(const std::vector<uint8_t>& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    void frame(int32_t type, const Out& payload) {
+        Out f;
+        f.i32(static_cast<int32_t>(4 + payload.b.size())).i32(type);
+        f.b.insert(f.b.end(), payload.b.begin(), payload.b.end());
+        raw(f.b);
+    }
+    // A request with this client's user header.
+    Out header() const { Out o; o.i64(uid_).i64(session_); return o; }
+    void request(int32_t type, const Out& rest = Out{}) {
+        Out o = header();
+        o.b.insert(o.b.end(), rest.b.begin(), rest.b.end());
+        frame(type, o);
+    }
+
+    std::optional<Frame> next(int timeoutMs = kWaitMs) {
+        for (;;) {
+            if (buf_.size() >= 8) {
+                uint32_t len = (uint32_t{buf_[0]} << 24) | (uint32_t{buf_[1]} << 16) | (uint32_t{buf_[2]} << 8) | buf_[3];
+                if (buf_.size() >= 4 + len) {
+                    Frame f;
+                    f.type = static_cast<int32_t>((uint32_t{buf_[4]} << 24) | (uint32_t{buf_[5]} << 16) | (uint32_t{buf_[6]} << 8) | buf_[7]);
+                    f.payload.assign(buf_.begin() + 8, buf_.begin() + 4 + len);
+                    buf_.erase(buf_.begin(), buf_.begin() + 4 + len);
+                    seen.push_back(f.type);
+                    return f;
+                }
+            }
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
+            uint8_t tmp[4096];
+            ssize_t n = ::recv(fd_, tmp, sizeof tmp, 0);
+            if (n <= 0) {
+                eof_ = true;
+                return std::nullopt;
+            }
+            buf_.insert(buf_.end(), tmp, tmp + n);
+        }
+    }
+    // The next frame of `type`, skipping others.
+    std::optional<Frame> waitFor(int32_t type) {
+        while (auto f = next()) {
+            if (f->type == type) return f;
+        }
+        return std::nullopt;
+    }
+    bool closedByServer() {
+        while (next()) {
+        }
+        return eof_;
+    }
+
+    std::vector<int32_t> seen;
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool eof_ = false;
+    int64_t uid_, session_;
+    std::vector<uint8_t> buf_;
+};
+
+struct Account {
+    int64_t id;
+    int64_t session;
+};
+
+class TableServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store_ = AccountStore::open(":memory:");
+        ASSERT_TRUE(store_);
+    }
+    void TearDown() override {
+        if (server_) server_->stop();
+    }
+    void startServer(TableServerOptions o = {}) {
+        o.handPauseMs = 0;
+        o.botThinkMs = 0;
+        o.botJoinDelayMs = 0;
+        if (o.actionTimeoutMs == 0) o.actionTimeoutMs = 60000;
+        server_ = std::make_unique<TableServer>(*store_, o);
+        ASSERT_TRUE(server_->start("127.0.0.1", 0));
+        ASSERT_NE(server_->port(), 0);
+    }
+    Account account(const std::string& device, int64_t money = 100000) {
+        auto u = store_->findOrCreateGuest(device, money);
+        return {u.id, store_->startSession(u.id)};
+    }
+    std::unique_ptr<Client> client(const Account& a) { return std::make_unique<Client>(server_->port(), a.id, a.session); }
+    // Joins an ordinary desk of type 10001 (blinds 10/20, buy-in 400..4000).
+    void join(Client& c, const Account& a, int64_t money, int seat = -1) {
+        server_->expectJoin(a.id, 10001);
+        if (seat >= 0) server_->assignSeat(a.id, seat);
+        c.request(80000, Out().i64(money));
+    }
+
+    std::unique_ptr<AccountStore> store_;
+    std::unique_ptr<TableServer> server_;
+};
+
+}  // namespace
+
+TEST_F(TableServerTest, KeepAlivePingAndSessionChecks) {
+    startServer();
+    Account a = account("dev-a"), b = account("dev-b");
+    Client c(server_->port(), a.id, a.session);
+    ASSERT_TRUE(c.connected());
+    c.raw({0, 0, 0, 5, 0, 0, 0x2A, 0xF8, 1});  // keep-alive, no user header
+    auto sync = c.next();
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(sync->type, 11001);
+    EXPECT_EQ(sync->payload, std::vector<uint8_t>{2});
+
+    Client wrong(server_->port(), a.id, a.session + 1);
+    wrong.request(10010, Out().i64(777));
+    auto err = wrong.next();
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->type, 990001);
+    EXPECT_EQ(In{err->payload}.i32(), 40001);
+    server_->expectJoin(a.id, 10001);
+    wrong.request(80000, Out().i64(1000));
+    EXPECT_EQ(wrong.next()->type, 990001);
+    EXPECT_EQ(store_->money(a.id), 100000);  // never served
+
+    c.request(10010, Out().i64(123456789));
+    auto ping = c.next();
+    ASSERT_TRUE(ping);
+    ASSERT_EQ(ping->type, 10011);
+    In in{ping->payload};
+    EXPECT_EQ(in.i64(), 123456789);
+    in.i64();
+    EXPECT_EQ(in.i8(), 0);
+    EXPECT_TRUE(in.atEnd());
+
+    // The connection belongs to the first user that proved its session.
+    Out other;
+    other.i64(b.id).i64(b.session).i64(1);
+    c.frame(10010, other);
+    EXPECT_EQ(c.next()->type, 990001);
+}
+
+TEST_F(TableServerTest, ScriptedHeadsUpHandInTheOrderTheClientExpects) {
+    TableServerOptions o;
+    // Heads-up, the button (seat 0) posts the small blind; cards go to seat 1 first.
+    o.scriptedDeck = "Kc Ah Ks Ad 2c 7d 9h Js 3c";
+    startServer(o);
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 0);
+    auto joined = ca->next();
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->type, 80001);
+    In j{joined->payload};
+    EXPECT_EQ(j.i64(), 1000);
+    EXPECT_EQ(j.i32(), 10);
+    auto info = ca->next();
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->type, 40002);
+    EXPECT_EQ(info->payload.size(), 1u + 4 + 4 + 1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10 + 1 + 34);
+    EXPECT_EQ(store_->money(a.id), 99000);
+
+    join(*cb, b, 1000, 1);
+    ASSERT_TRUE(ca->waitFor(10002));  // A sees B sit down
+
+    // Hand start for B: full state, own hole cards, then the turn.
+    auto start = cb->waitFor(40002);
+    while (start && start->payload[0] != 1) start = cb->waitFor(40002);
+    ASSERT_TRUE(start);
+    In s{start->payload};
+    EXPECT_EQ(s.i8(), 1);  // needDealing
+    int32_t deskNum = s.i32();
+    int32_t hand = s.i32();
+    EXPECT_EQ(s.i8(), 1);    // pre-flop
+    EXPECT_EQ(s.i64(), 20);  // min raise
+    EXPECT_EQ(s.i8(), 0);    // dealer
+    EXPECT_EQ(s.i8(), 0);    // small blind
+    EXPECT_EQ(s.i8(), 1);    // big blind
+    auto hole = cb->next();
+    ASSERT_TRUE(hole);
+    ASSERT_EQ(hole->type, 30001);
+    In h{hole->payload};
+    EXPECT_EQ(h.i32(), deskNum);
+    EXPECT_EQ(h.i32(), hand);
+    EXPECT_EQ(h.i8(), 1);
+    EXPECT_EQ(h.i8(), 0);   // Kc: clubs
+    EXPECT_EQ(h.i8(), 13);  // king
+    auto turn = cb->next();
+    ASSERT_TRUE(turn);
+    ASSERT_EQ(turn->type, 17002);
+
+    auto chip = [&](Client& c, int32_t round, int32_t type, int64_t amount) {
+        c.request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(type).i64(amount));
+    };
+    chip(*ca, 1, 3, 10);  // A calls
+    auto acted = cb->waitFor(20002);
+    ASSERT_TRUE(acted);
+    In ac{acted->payload};
+    ac.skip(8);
+    EXPECT_EQ(ac.i32(), 1);
+    EXPECT_EQ(ac.i32(), 1);
+    EXPECT_EQ(ac.i8(), 0);
+    EXPECT_EQ(ac.i8(), 3);
+    EXPECT_EQ(ac.i64(), 20);
+    EXPECT_EQ(ac.i64(), 980);
+    chip(*cb, 1, 2, 0);  // B checks: round over
+    auto delta = ca->waitFor(70002);
+    ASSERT_TRUE(delta);
+    In d{delta->payload};
+    d.skip(8);
+    EXPECT_EQ(d.i32(), 3);
+    EXPECT_EQ(d.i8(), 2);  // flop
+    chip(*cb, 3, 5, 0);  // B all in
+    chip(*ca, 3, 3, 980);
+
+    auto shown = ca->waitFor(30001);  // B's cards shown to A
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->payload[8], 1);
+    auto win = ca->waitFor(60002);
+    ASSERT_TRUE(win);
+    In w{win->payload};
+    w.skip(8);
+    ASSERT_EQ(w.i8(), 2);
+    std::map<int, std::tuple<int64_t, int64_t, int8_t, int8_t, int8_t>> records;
+    for (int i = 0; i < 2; ++i) {
+        int8_t seat = w.i8();
+        w.i64();
+        int64_t total = w.i64(), fee = w.i64();
+        int8_t rank = w.i8(), type = w.i8();
+        int8_t used = type > 1 ? w.i8() : 0;
+        records[seat] = {total, fee, rank, type, used};
+    }
+    EXPECT_TRUE(w.atEnd());
+    EXPECT_EQ(records[0], std::make_tuple(int64_t{2000}, int64_t{0}, int8_t{0}, int8_t{3}, int8_t{0b0111011}));
+    EXPECT_EQ(std::get<0>(records[1]), 0);
+    EXPECT_EQ(std::get<2>(records[1]), -1);
+    auto refresh = ca->waitFor(24003);
+    ASSERT_TRUE(refresh);
+    EXPECT_EQ(refresh->payload.size(), 1u + 2 * 52);
+    In r{refresh->payload};
+    r.skip(1 + 8);
+    EXPECT_EQ(r.i8(), 0);
+    EXPECT_EQ(r.i64(), 99000 + 2000);  // account plus stack
+
+    // B is broke and buys in again; the next hand starts.
+    cb->request(16000, Out().i64(400));
+    auto buyin = ca->waitFor(16002);
+    ASSERT_TRUE(buyin);
+    In bi{buyin->payload};
+    EXPECT_EQ(bi.i64(), b.id);
+    EXPECT_EQ(bi.i8(), 1);
+    EXPECT_EQ(bi.i64(), 400);
+    ASSERT_TRUE(ca->waitFor(17002));
+
+    // A leaves during that hand: it folds, B is told, A gets its money back.
+    ca->request(50000, Out().i32(deskNum).i32(hand + 1));
+    auto quit = ca->waitFor(50003);
+    ASSERT_TRUE(quit);
+    In q{quit->payload};
+    EXPECT_EQ(q.i32(), 0);
+    int64_t moneyA = q.i64();
+    EXPECT_EQ(moneyA, store_->money(a.id));
+    ASSERT_TRUE(cb->waitFor(50002));
+    cb->request(50000, Out().i32(deskNum).i32(hand + 1));
+    ASSERT_TRUE(cb->waitFor(50003));
+    EXPECT_EQ(store_->money(a.id) + store_->money(b.id), 200000);
+    EXPECT_EQ(store_->netOfHands(a.id), store_->money(a.id) - 100000);
+    EXPECT_EQ(server_->stats().chipsOnTables, 0);
+}
+
+TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
+    startServer();
+    Account owner = account("owner");
+    auto co = client(owner);
+    std::vector<Account> guests;
+    for (int i = 0; i < 9; ++i) guests.push_back(account("guest" + std::to_string(i)));
+    co->request(18000, Out().i64(1000).i32(100).i8(0).text("secret").i32(1).i64(guests[0].id));
+    ASSERT_TRUE(co->waitFor(80001));
+    auto info = co->waitFor(40002);
+    ASSERT_TRUE(info);
+    In in{info->payload};
+    in.i8();
+    int32_t deskId = in.i32();
+    auto invites = server_->invitationsFor(guests[0].id);
+    ASSERT_EQ(invites.size(), 1u);
+    EXPECT_EQ(invites[0].deskId, deskId);
+    EXPECT_EQ(invites[0].password, "secret");
+    EXPECT_TRUE(server_->invitationsFor(guests[1].id).empty());
+
+    struct Case { const char* password; int32_t desk; int32_t error; };
+    const Case refused[] = {{"wrong", deskId, 30004}, {"", deskId, 30004}, {"secret", deskId + 100, 30005}};
+    for (const Case& c : refused) {
+        auto g = client(guests[0]);
+        g->request(19000, Out().i64(500).i32(c.desk).text(c.password));
+        auto e = g->waitFor(990001);
+        ASSERT_TRUE(e) << c.password;
+        EXPECT_EQ(In{e->payload}.i32(), c.error) << c.password;
+    }
+    EXPECT_EQ(store_->money(guests[0].id), 100000);
+
+    std::vector<std::unique_ptr<Client>> seated;
+    for (int i = 0; i < 8; ++i) {
+        seated.push_back(client(guests[i]));
+        seated.back()->request(19000, Out().i64(500).i32(deskId).text("secret"));
+        ASSERT_TRUE(seated.back()->waitFor(80001)) << i;
+    }
+    auto late = client(guests[8]);
+    late->request(19000, Out().i64(500).i32(deskId).text("secret"));
+    auto full = late->waitFor(990001);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(In{full->payload}.i32(), 30002);
+}
+
+TEST_F(TableServerTest, MalformedFramesCloseOnlyThatConnection) {
+    startServer();
+    Account a = account("dev-a");
+    auto good = client(a);
+    good->request(10010, Out().i64(1));
+    ASSERT_TRUE(good->waitFor(10011));
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"length below 4", {0, 0, 0, 3, 0, 0, 0}},
+        {"huge length", {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0x27, 0x1A}},
+        {"negative length", {0xFF, 0xFF, 0xFF, 0xF0}},
+        {"unknown type", {0, 0, 0, 6, 0, 0, 0x30, 0x39, 1, 2}},
+        {"ping shorter than its fields", {0, 0, 0, 14, 0, 0, 0x27, 0x1A, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"chat text running past the frame",
+         {0, 0, 0, 30, 0, 0, 0x36, 0xB0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 3, 0xE8, 'h', 'i'}},
+    };
+    for (const auto& c : cases) {
+        Client bad(server_->port());
+        bad.raw(c.bytes);
+        EXPECT_TRUE(bad.closedByServer()) << c.name;
+        good->raw({0, 0, 0, 5, 0, 0, 0x2A, 0xF8, 1});
+        auto alive = good->next();
+        ASSERT_TRUE(alive) << c.name;
+        EXPECT_EQ(alive->type, 11001) << c.name;
+    }
+}
+
+TEST_F(TableServerTest, BotsFillSeatsPlayAndChipsAreConserved) {
+    TableServerOptions o;
+    o.botsPerDesk = 3;
+    o.seed = 99;
+    startServer(o);
+    Account a = account("dev-a");
+    auto c = client(a);
+    join(*c, a, 2000);
+    ASSERT_TRUE(c->waitFor(80001));
+    int32_t deskNum = 0, hand = 0, mySeat = -1;
+    int wins = 0;
+    while (wins < 5) {
+        auto f = c->next();
+        ASSERT_TRUE(f) << "no progress after " << wins << " hands";
+        In in{f->payload};
+        if (f->type == 40002) {
+            in.i8();
+            deskNum = in.i32();
+            hand = in.i32();
+            in.skip(1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10);
+            int n = in.i8();
+            for (int i = 0; i < n; ++i) {
+                int64_t uid = in.i64();
+                int8_t seat = in.i8();
+                in.skip(8 + 1 + 8 + 8);
+                if (uid == a.id) mySeat = seat;
+            }
+        } else if (f->type == 17002) {
+            in.skip(8);
+            int32_t round = in.i32();
+            in.skip(16);
+            if (in.i8() == mySeat) c->request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(3).i64(0));
+        } else if (f->type == 60002) {
+            ++wins;
+        } else if (f->type == 50003) {
+            break;  // went broke and the desk moved on without us
+        }
+    }
+    c->request(50000, Out().i32(deskNum).i32(hand));
+    ASSERT_TRUE(c->waitFor(50003));
+    server_->stop();  // the bots may still be finishing a hand; stopping settles it
+    TableServer::Stats st = server_->stats();
+    EXPECT_GE(st.handsPlayed, 5);
+    EXPECT_EQ(st.desks, 0);
+    EXPECT_EQ(st.chipsOnTables, 0);
+    int64_t total = store_->money(a.id);
+    for (int64_t bot : store_->bots()) total += store_->money(bot);
+    EXPECT_EQ(total + st.feesTaken, 100000 + st.botMoneyCreated);
+    EXPECT_EQ(store_->netOfHands(a.id), store_->money(a.id) - 100000);
+}
+
+TEST_F(TableServerTest, IdlePlayersAreRemovedForInactivity) {
+    TableServerOptions o;
+    o.actionTimeoutMs = 1;
+    o.kickAfterTimeouts = 1;
+    startServer(o);
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 0);
+    join(*cb, b, 1000, 1);
+    // Seat 0 has the button and acts first; it never answers.
+    auto quit = ca->waitFor(50003);
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(In{quit->payload}.i32(), 3);
+    ASSERT_TRUE(cb->waitFor(50002));
+    EXPECT_EQ(store_->money(a.id), 100000 - 10);  // its small blind stayed in the pot
+    EXPECT_EQ(store_->money(b.id) + server_->stats().chipsOnTables, 100000 + 10);
+}
+
+TEST_F(TableServerTest, StopSettlesTheOpenHand) {
+    startServer();
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000);
+    join(*cb, b, 1000);
+    ASSERT_TRUE(ca->waitFor(17002));  // a hand is running, blinds are in
+    server_->stop();
+    EXPECT_EQ(store_->money(a.id), 100000);
+    EXPECT_EQ(store_->money(b.id), 100000);
+    EXPECT_TRUE(ca->closedByServer());
+}
+
+TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
+    TableServerOptions o;
+    o.giftPrice = 100;
+    startServer(o);
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 2);
+    join(*cb, b, 1000, 5);
+    ASSERT_TRUE(ca->waitFor(10002));
+    ASSERT_TRUE(cb->waitFor(80001));
+    auto info = cb->waitFor(40002);
+    ASSERT_TRUE(info);
+    int32_t deskNum = In{info->payload, 1}.i32();
+
+    const std::string hello = "สวัสดี";
+    ca->request(14000, Out().i32(deskNum).text(hello));
+    for (Client* c : {ca.get(), cb.get()}) {
+        auto msg = c->waitFor(14002);
+        ASSERT_TRUE(msg);
+        In in{msg->payload};
+        EXPECT_EQ(in.i64(), a.id);
+        EXPECT_EQ(in.i8(), 2);
+        ASSERT_EQ(in.i32(), static_cast<int32_t>(hello.size()));
+        EXPECT_EQ(std::string(msg->payload.begin() + 13, msg->payload.end()), hello);
+    }
+
+    int64_t before = store_->money(a.id);
+    struct Gift { int64_t to; int32_t id; };
+    for (Gift g : {Gift{-1, 7}, Gift{b.id, 8}}) {
+        ca->request(15000, Out().i64(g.to).i32(g.id));
+        auto paid = ca->waitFor(15003);
+        ASSERT_TRUE(paid);
+        EXPECT_EQ(In{paid->payload}.i32(), 100);  // one other player at the desk
+        auto seen = cb->waitFor(15002);
+        ASSERT_TRUE(seen);
+        In in{seen->payload};
+        EXPECT_EQ(in.i64(), a.id);
+        EXPECT_EQ(in.i8(), 2);
+        in.i64();
+        EXPECT_EQ(in.i64(), b.id);
+        EXPECT_EQ(in.i8(), 5);
+        EXPECT_EQ(in.i32(), g.id);
+    }
+    EXPECT_EQ(store_->money(a.id), before - 200);
+
+    ca->request(27000, Out().i32(deskNum).i64(b.id));
+    ca->request(28000);
+    auto check = ca->waitFor(24003);
+    ASSERT_TRUE(check);
+    In in{check->payload};
+    ASSERT_EQ(in.i8(), 1);
+    EXPECT_EQ(in.i64(), a.id);
+    EXPECT_EQ(in.i8(), 2);
+    int64_t whole = in.i64();
+    EXPECT_EQ(server_->takeFriendRequests(), (std::vector<std::pair<int64_t, int64_t>>{{a.id, b.id}}));
+
+    ca->request(13000);
+    ASSERT_TRUE(cb->waitFor(50002));
+    // Whatever the running hand cost, the account now holds all of it.
+    EXPECT_LE(store_->money(a.id), whole);
+    EXPECT_EQ(store_->money(a.id) + store_->money(b.id) + server_->stats().chipsOnTables, 200000 - 200);
+}
