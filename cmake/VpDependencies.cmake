@@ -18,6 +18,9 @@ add_library(vp_asio INTERFACE)
 target_include_directories(vp_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(vp_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(vp_asio INTERFACE Threads::Threads)
+# gcc warns that Asio's use of std::atomic_thread_fence is not understood by the
+# thread sanitizer; the warning is about the header, not our code.
+target_compile_options(vp_asio INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
 
 if(VP_BUILD_TESTS)
   find_package(GTest REQUIRED)
