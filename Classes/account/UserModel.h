@@ -1,0 +1,60 @@
+#pragma once
+// Owner of the local player's record and sender of the account commands of
+// the record: name and avatar changes, money reloads, the after-desk reload,
+// the seasonal cover, reports and the batch load after sign-in. There is no
+// record before the first successful login; initUser() replaces it by a
+// fresh one. Game thread only.
+#include <memory>
+#include <string>
+
+#include "account/Random48.h"
+#include "account/User.h"
+#include "net/gateway/BaseModel.h"
+
+class UserModel : public BaseModel {
+public:
+    // The batch load is read only with at least this many elements.
+    static constexpr size_t BATCH_LOAD_SIZE = 32;
+
+    static UserModel* getInstance();
+
+    // Replaces the record by a new one with the start values.
+    void initUser() { user_ = std::make_unique<User>(); }
+    // The record, or null before the first login.
+    User* getUser() { return user_.get(); }
+
+    // The stored device id; the first time, the host's id + "__" + a signed
+    // decimal from the generator, stored for every later start.
+    std::string getDeviceID();
+
+    void changeName(const std::string& name);
+    void changeIcon(int index);
+    void loadUserChip();
+    void loadUserInfoAfterGame();
+    void loadUIChange();
+    void report(int64_t userId);
+    void batchLoad();
+    void batchLoadFirst();
+
+    // The seasonal look is on while start < now < end (device clock).
+    bool isUIChangeActive() const;
+    // The pre-downloaded seasonal cover while the look is on, else empty.
+    std::string getSeasonalCoverPath() const;
+
+    void requestFailed(Command* command) override;
+    void processResult(const std::string& method, const JSONNode& result, Command* command) override;
+
+    void responseBatchLoad(const JSONNode& result);
+    void responseUserChip(const JSONNode& result);
+    void responseAfterDesk(const JSONNode& result);
+    void responseCoverShow(const JSONNode& result);
+
+    Random48& random() { return random_; }
+
+private:
+    UserModel();
+    void send(const char* function, const JSONNode& args);
+
+    std::unique_ptr<User> user_;
+    Random48 random_;
+};

@@ -1,0 +1,47 @@
+#include "net/table/Updater.h"
+
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "host/HostCallbackQueue.h"
+#include "net/table/SocketResponseManager.h"
+
+Updater* Updater::getInstance() {
+    // Never destroyed: the director's scheduler may be gone before exit ends.
+    static Updater* instance = new Updater();
+    return instance;
+}
+
+void Updater::start() {
+    if (started_) return;
+    started_ = true;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate([this](float dt) { update(dt); }, this, 0,
+                                                                     false, this);
+}
+
+void Updater::stop() {
+    if (!started_) return;
+    started_ = false;
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+}
+
+void Updater::update(float) {
+    pumpHostCallbacks();
+    pumpGatewayReplies();
+    pumpGatewaySends();
+    SocketResponseManager::getInstance()->dealResponsesInGLThread();
+    SocketResponseManager::getInstance()->dealErrorInGLThread();
+    pumpTransfers();
+    pumpStore();
+}
+
+void Updater::pumpHostCallbacks() {
+    HostCallbackQueue::getInstance()->drain();
+}
+
+void Updater::pumpGatewayReplies() {}
+
+void Updater::pumpGatewaySends() {}
+
+void Updater::pumpTransfers() {}
+
+void Updater::pumpStore() {}
