@@ -1,0 +1,5 @@
+#include "common/CurrentTimeMillis.h"
+
+#include "engine/Clock.h"
+
+int64_t CurrentTimeMillis::get() { return engine::clock().wallMillis(); }

@@ -1,0 +1,3 @@
+#include "common/NoticeHandler.h"
+
+int NoticeHandler::handleNotice(int notice) { return notice; }
