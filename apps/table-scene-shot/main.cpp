@@ -1,0 +1,159 @@
+// Draws the table scene headless at the end of a showdown (nine seats, the
+// board, the pot, winner frames and the betting controls) into a PNG and
+// prints the PNG's path.
+//
+//   table-scene-shot [--out PATH] [--scale S]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "account/User.h"
+#include "account/UserModel.h"
+#include "app/RUtils.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/testing/FrameStepper.h"
+#include "table/BetController.h"
+#include "table/ChipManager.h"
+#include "table/CommunityCardManager.h"
+#include "table/MainGameLayer.h"
+#include "table/MainGameManager.h"
+#include "table/MainGameViews.h"
+#include "table/Player.h"
+#include "table/PlayerManager.h"
+
+namespace {
+
+struct Seat {
+    int index;
+    const char* name;
+    const char* avatar;
+    int64_t stack;
+    int32_t state;  // -1 folded or out
+    Poker first, second;
+    bool showdown;
+};
+
+// Index 4 is the local player; the others go round clockwise.
+const Seat kSeats[] = {
+    {0, "Nok", "4", 8420, 0, Poker(0, 12), Poker(0, 11), true},
+    {1, "ปิยะ", "1", 31050, -1, Poker(), Poker(), false},
+    {2, "Lek", "2", 5300, 0, Poker(0, 9), Poker(2, 9), true},
+    {3, "มานี", "5", 12800, -1, Poker(), Poker(), false},
+    {4, "คุณ", "0", 24560, 0, Poker(3, 7), Poker(2, 7), false},
+    {5, "Beam", "3", 2150, -1, Poker(), Poker(), false},
+    {6, "อรุณ", "6", 47900, 0, Poker(0, 1), Poker(3, 9), true},
+    {7, "สมชาย", "", 9990, -1, Poker(), Poker(), false},
+    {8, "Joker", "0", 15000, 0, Poker(0, 2), Poker(1, 7), true},
+};
+
+// Board: ten of hearts, jack of diamonds, four of clubs, queen of spades,
+// king of hearts.
+const Poker kBoard[5] = {Poker(2, 10), Poker(1, 11), Poker(0, 4), Poker(3, 12), Poker(2, 13)};
+
+void usage() { std::fprintf(stderr, "usage: table-scene-shot [--out PATH] [--scale S]\n"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = "table-scene.png";
+    float scale = 1.f;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (!(scale > 0.f && scale <= 8.f)) {
+        usage();
+        return 2;
+    }
+
+    engine::render::installEngineHooks();
+    RUtils::getInstance()->init();
+    UserModel::getInstance()->initUser();
+    User* user = UserModel::getInstance()->getUser();
+    user->userLoginSuccess(7004, 1);
+    user->setUserInfoBase("คุณ", "0");
+    user->setUserMoney(250000);
+
+    auto* director = engine::Director::getInstance();
+    MainGameManager* game = MainGameManager::getInstance();
+    game->setTableViews(MainGameViews::getInstance());
+    auto scene = engine::Scene::create();
+    auto* layer = dynamic_cast<MainGameLayer*>(game->getLayer());
+    if (layer == nullptr) {
+        std::fprintf(stderr, "table-scene-shot: no table layer\n");
+        return 1;
+    }
+    scene->addChild(engine::RefPtr<engine::Node>(layer));
+    director->runWithScene(scene);
+    engine::testing::runFrames(1);
+
+    // The desk: a river showdown at a 100/200 table.
+    game->checkGameMode(10001);
+    game->setDeskNum(12);
+    game->setCurHand(3081);
+    game->setSmallBlind(100);
+    game->setCountDownTime(15000);
+    game->setDeskState(4);
+    game->setDealerPosition(2);
+    game->setSmallBlindPosition(3);
+    game->setBigBlindPosition(4);
+    game->resetBgByBlind();
+
+    PlayerManager* seats = PlayerManager::getInstance();
+    for (const Seat& s : kSeats) {
+        Player* p = seats->getPlayerData(s.index);
+        p->setDataInGame(s.index == 4 ? 7004 : 8000 + s.index, s.index, s.stack, s.state, 0);
+        p->setPlayerInDesk(true);
+        p->setDataFromPhp(s.name, s.avatar, "", 0, 0);
+        p->setPlayerHand1(s.first);
+        p->setPlayerHand2(s.second);
+        p->setJoinShowdown(s.showdown);
+    }
+    seats->showPlayersInGame();
+    seats->showDealerMarkers(2, 3, 4);
+    seats->showUserHandsAtOnce();
+
+    CommunityCardManager* board = CommunityCardManager::getInstance();
+    for (int i = 0; i < 5; ++i) *board->getPokerData(i) = kBoard[i];
+    board->showCardsWithoutAnimation();
+
+    // Winners: seat 6 takes the main pot with the ace-high straight (its
+    // ace and the board but the four), seat 0 a side pot with two pair.
+    seats->getPlayerData(6)->setWinInfo(9600, 480, 8, 6, 0b1101110);
+    seats->getPlayerData(0)->setWinInfo(3200, 160, 0, 4, 0b0101111);
+    game->setIsGameOver(true);
+    game->setCurTotalChip(9120 + 3040);
+    ChipManager::getInstance()->updateTotalChipView();
+
+    BetController::getInstance()->showBetBtns();
+    BetController::getInstance()->showBetBtnsWaiting();
+    layer->showGameoverShadow();
+    seats->showDownWithoutDelay();
+    // The cards turn (0.6 s), the first group is shown a second later and
+    // its chips are on their way from the pot.
+    engine::testing::advance(2.3f);
+
+    engine::render::Renderer renderer;
+    renderer.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale), scale,
+                                                  scale, 0.f, 0.f});
+    renderer.render(*scene);
+    const bool ok = renderer.writePng(out);
+    game->stopView();
+    game->cleanLayer();
+    if (!ok) {
+        std::fprintf(stderr, "table-scene-shot: could not write %s\n", out.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(out, ec);
+    std::printf("%s\n", ec ? out.c_str() : abs.string().c_str());
+    return 0;
+}
