@@ -1,5 +1,5 @@
-// The reference servers on their own: the table server (and the web server
-// once wired in) on one database, serving until SIGINT or SIGTERM.
+// The reference servers on their own: the table and web servers on one
+// database, serving until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/table/TableServer.h"
+#include "devserver/web/WebServer.h"
 
 namespace {
 
@@ -129,8 +130,12 @@ int main(int argc, char** argv) {
     options.seed = args.seedGiven ? args.seed : std::random_device{}();
     devserver::TableServer table(*store, options);
 
-    // Listeners in start order; each prints its line once it is bound. The web
-    // server joins this list with its own start and stop.
+    // The web server hands out this table server and tells it which desk type
+    // each player's next join is for.
+    devserver::WebServer web(*store);
+    web.setJoinAnnouncer([&table](int64_t userId, int32_t deskType) { table.expectJoin(userId, deskType); });
+
+    // Listeners in start order; each prints its line once it is bound.
     struct Listener {
         const char* name;
         std::function<bool()> start;
@@ -140,6 +145,12 @@ int main(int argc, char** argv) {
     std::vector<Listener> listeners;
     listeners.push_back({"table", [&] { return table.start(args.host, static_cast<uint16_t>(args.tablePort)); },
                          [&] { return table.port(); }, [&] { table.stop(); }});
+    listeners.push_back({"web",
+                         [&] {
+                             web.setTableServer(args.host, table.port());
+                             return web.start(args.host, args.webPort);
+                         },
+                         [&] { return static_cast<uint16_t>(web.port()); }, [&] { web.stop(); }});
 
     size_t started = 0;
     for (; started < listeners.size(); ++started) {

@@ -1,42 +1,157 @@
-// For now the client's main program only proves the engine runs headless: it
-// builds a small scene, drives a second of frames and exits 0 when the scene
-// behaved as built.
-#include "engine/Actions.h"
+// The desktop client.
+//
+//   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
+//                  [--data-dir DIR] [--bots N]
+//
+// Without --gateway the reference web and table servers run in this process
+// on ports the OS picks, with their database in the data folder. A window
+// opens when a display is present (headless otherwise, or with --headless).
+// With --frames N the client runs N frames of 1/60 s as fast as it can and
+// exits 0 (a smoke check); otherwise it runs until the window is closed.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "EmbeddedServers.h"
+#include "account/ClientWiring.h"
+#include "account/User.h"
+#include "account/UserModel.h"
+#include "app/AppDelegate.h"
+#include "common/ClientConfig.h"
 #include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/testing/FrameStepper.h"
+#include "engine/Settings.h"
+#include "engine/render/ArtProvider.h"
+#include "engine/render/Renderer.h"
+#include "engine/window/FrontEnd.h"
+#include "host/HostBridge.h"
+#include "platform/desktop/DesktopHost.h"
 
-int main() {
-    using namespace engine;
-    Director* director = Director::getInstance();
-    director->setDesignResolutionSize(800, 480);
+namespace {
 
-    auto scene = Scene::create();
-    auto layer = Layer::create();
-    scene->addChild(layer);
-    layer->addChild(LayerColor::create(Color4B(0, 0, 0, 128)), -1);
-    auto logo = Sprite::create("logo", Size(200, 100));
-    logo->setPosition(400, 240);
-    logo->setOpacity(0);
-    layer->addChild(logo);
-    auto title = Label::create("Velmoria Poker", "sans", 24);
-    title->setPosition(400, 120);
-    layer->addChild(title);
+struct Args {
+    bool headless = false;
+    long frames = 0;
+    std::string gateway;
+    std::string accountUrl;
+    std::string dataDir;
+    int bots = 4;
+};
 
-    bool finished = false;
-    logo->runAction(Sequence::create(Spawn::create(FadeIn::create(0.5f), ScaleTo::create(0.5f, 1.25f)),
-                                     CallFunc::create([&finished] { finished = true; })));
-    director->runWithScene(scene);
-    testing::advance(1.0f);
+void usage() {
+    std::fprintf(stderr,
+                 "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
+                 "                      [--data-dir DIR] [--bots N]\n");
+}
 
-    const bool ok = finished && logo->getOpacity() == 255 && director->getRunningScene() == scene.get();
-    ENGINE_LOG_INFO("APP", "velmoria-poker: %llu frames headless, logo sequence %s",
-                    static_cast<unsigned long long>(director->getTotalFrames()), ok ? "finished" : "FAILED");
-    director->reset();
-    return ok ? 0 : 1;
+bool parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string k = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (k == "--headless") a.headless = true;
+        else if (k == "--frames" && hasValue) a.frames = std::strtol(argv[++i], nullptr, 10);
+        else if (k == "--gateway" && hasValue) a.gateway = argv[++i];
+        else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
+        else if (k == "--data-dir" && hasValue) a.dataDir = argv[++i];
+        else if (k == "--bots" && hasValue) a.bots = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else return false;
+    }
+    return a.frames >= 0 && a.frames <= 10'000'000 && a.bots >= 0 && a.bots <= 8;
+}
+
+// The gateway URL without its path: where the account platform lives.
+std::string baseOf(const std::string& gateway) {
+    const auto scheme = gateway.find("://");
+    const auto slash = gateway.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    return slash == std::string::npos ? gateway : gateway.substr(0, slash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!parse(argc, argv, args)) {
+        usage();
+        return 2;
+    }
+    std::string dataDir = args.dataDir.empty() ? engine::FileUtils::defaultWritablePath() : args.dataDir;
+    if (dataDir.back() != '/') dataDir.push_back('/');
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    ::chmod(dataDir.c_str(), 0700);
+    engine::FileUtils::getInstance()->setWritablePath(dataDir);
+    engine::Settings::getInstance()->reload();
+
+    app::EmbeddedServers servers;
+    std::string gateway = args.gateway;
+    std::string base = args.accountUrl;
+    if (gateway.empty()) {
+        devserver::TableServerOptions table;
+        table.botsPerDesk = args.bots;
+        table.botThinkMs = 600;
+        table.botJoinDelayMs = 500;
+        table.handPauseMs = 3000;
+        if (!servers.start(dataDir + "devserver.db", table)) {
+            std::fprintf(stderr, "velmoria-poker: the reference servers did not start\n");
+            return 1;
+        }
+        gateway = servers.gatewayUrl();
+        base = servers.baseUrl();
+    } else if (base.empty()) {
+        base = baseOf(gateway);
+    }
+
+    ClientConfig config;
+    config.gatewayUrl = gateway;
+    config.pictureHost = base + "/pictures/";
+    config.uploadUrl = base + "/icon/Upload.php";
+    ClientConfig::set(config);
+
+    desktop::DesktopHostConfig hostConfig = desktop::DesktopHostConfig::defaults();
+    hostConfig.hostDataDir = dataDir + "host/";
+    hostConfig.externalPath = dataDir + "external/";
+    hostConfig.accountBaseUrl = base;
+    auto host = desktop::DesktopHost::install(hostConfig);
+
+    engine::render::installEngineHooks();
+    engine::window::FrontEndOptions frontOptions;
+    frontOptions.width = 800;
+    frontOptions.height = 480;
+    frontOptions.headless = args.headless;
+    auto frontEnd = engine::window::createFrontEnd(frontOptions);
+    std::printf("velmoria-poker: %s front end, gateway %s\n", frontEnd->isHeadless() ? "headless" : "window",
+                gateway.c_str());
+    std::fflush(stdout);
+
+    // After a lost drawing context the art is drawn again from scratch.
+    AppDelegate::setGraphicsReloader([] { engine::render::ArtProvider::getInstance().clear(); });
+    ClientWiring::wire();
+    AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
+
+    if (args.frames > 0) {
+        for (long i = 0; i < args.frames && frontEnd->step(1.0f / 60); ++i) {
+        }
+    } else {
+        frontEnd->run();
+    }
+
+    const User* user = UserModel::getInstance()->getUser();
+    std::printf("velmoria-poker: %llu frames, %s\n",
+                static_cast<unsigned long long>(engine::Director::getInstance()->getTotalFrames()),
+                user ? ("signed in as user " + std::to_string(user->getUserID()) + " with " +
+                        std::to_string(user->getUserMoney()) + " chips")
+                           .c_str()
+                     : "not signed in");
+    std::fflush(stdout);
+
+    ClientWiring::unwire();
+    HostBridge::setHost(nullptr);
+    host.reset();
+    servers.stop();
+    return 0;
 }

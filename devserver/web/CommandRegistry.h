@@ -49,5 +49,8 @@ private:
 
 // The commands this server answers today.
 void registerBuiltInCommands(CommandRegistry& registry);
+// The batch load, the seasonal cover, the avatar and report commands, the
+// private desk and the championship ticket (AccountCommands.cpp).
+void registerAccountCommands(CommandRegistry& registry);
 
 }  // namespace devserver

@@ -31,6 +31,15 @@ Json bestHand(const std::string& stored) {
     return cards.size() == 10 ? cards : Json::array();
 }
 
+// The desktop host signs a guest in with its device-bound guest id as the
+// account id: plain hexadecimal, which no platform account id ("hm...") is.
+bool isHostGuestId(const std::string& id) {
+    if (id.empty() || id.size() > 128) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 Json deskConfigurations() {
     Json list = Json::array();
     for (const DeskSpec& d : deskCatalog())
@@ -80,7 +89,10 @@ Json WebServer::handleLogin(const Json& args) const {
     const std::string facebookId = textAt(args, kFacebookId);
 
     AccountStore::User user;
-    if (!accountId.empty()) {
+    if (isHostGuestId(accountId) && facebookId.empty() && !deviceId.empty() && deviceId.size() <= 256) {
+        // A guest: the account belongs to the installation's device id.
+        user = store_.findOrCreateGuest(deviceId, startingMoney_);
+    } else if (!accountId.empty()) {
         // The platform's account id is the proof of an e-mail sign-in: it must be one we issued.
         if (!store_.platformAccountExists(accountId)) {
             ENGINE_LOG_WARN(kTag, "login with an unknown platform account");
@@ -106,7 +118,7 @@ Json WebServer::handleLogin(const Json& args) const {
     auto fresh = store_.user(user.id);
     if (sessionId == 0 || !fresh) return Json::array({kLoginAccountUnusable});
     ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
-    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_, ""})});
+    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), ""})});
 }
 
 }  // namespace devserver

@@ -43,11 +43,13 @@ Json choseGameServer(CommandContext& ctx, const Json& args) {
         const DeskSpec* d = quickSeatDesk(money);
         if (!d) return Json::array({kJoinNoMoney});
         int64_t buyIn = d->maxBuyIn > 0 ? std::min(money, d->maxBuyIn) : money;
+        ctx.server.announceJoin(ctx.userId, d->deskType);
         return Json::array({0, d->deskType, host, port, buyIn});
     }
     const DeskSpec* d = findDesk(static_cast<int32_t>(type));
     if (!d) return Json::array({kJoinUnknownDesk});
     if (money < d->minBuyIn + d->fee) return Json::array({kJoinNoMoney});
+    ctx.server.announceJoin(ctx.userId, d->deskType);
     // Buy-in 0: the client keeps the amount the player chose.
     return Json::array({0, d->deskType, host, port, 0});
 }
@@ -77,6 +79,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
     });
 
     r.add("Game.php", "choseGameServer", choseGameServer);
+    registerAccountCommands(r);
 }
 
 }  // namespace devserver

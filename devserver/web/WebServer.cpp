@@ -72,8 +72,27 @@ std::pair<std::string, int> WebServer::tableServer() const {
     return {tableHost_, tablePort_};
 }
 
+std::optional<WebServer::Seat> WebServer::seatOf(int64_t userId) const {
+    if (!seatLocator_) return std::nullopt;
+    return seatLocator_(userId);
+}
+
+void WebServer::announceJoin(int64_t userId, int32_t deskType) const {
+    if (joinAnnouncer_) joinAnnouncer_(userId, deskType);
+}
+
+void WebServer::setFacebookVerifier(FacebookVerifier verifier) {
+    std::lock_guard<std::mutex> lock(verifierMutex_);
+    facebookVerifier_ = std::move(verifier);
+}
+
 bool WebServer::verifyFacebook(const std::string& id, const std::string& token) const {
-    return facebookVerifier_ && !id.empty() && facebookVerifier_(id, token);
+    FacebookVerifier verifier;
+    {
+        std::lock_guard<std::mutex> lock(verifierMutex_);
+        verifier = facebookVerifier_;
+    }
+    return verifier && !id.empty() && verifier(id, token);
 }
 
 bool WebServer::start(const std::string& host, int port) {

@@ -8,9 +8,11 @@
 //   POST /account/signin      same
 //   POST /sandbox/purchase    {"userId", "sessionId", "chargeId", "chips"} -> {"ok", "orderId" | "error"}
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -71,10 +73,37 @@ public:
     void setMinimumVersion(int32_t version) { minimumVersion_ = version; }
     // Decides Facebook sign-ins. None is set by default: a Facebook id alone
     // proves nothing, so without a verifier Facebook sign-in is refused.
-    void setFacebookVerifier(FacebookVerifier verifier) { facebookVerifier_ = std::move(verifier); }
+    void setFacebookVerifier(FacebookVerifier verifier);
     bool verifyFacebook(const std::string& id, const std::string& token) const;
 
     AccountStore& store() const { return store_; }
+
+    // Where a user still sits, for element 19 of the batch load. Asked on a
+    // worker thread; must be thread-safe. Unset: nobody sits anywhere.
+    struct Seat {
+        std::string host;
+        int port = 0;
+        int32_t gameMode = 0;
+    };
+    using SeatLocator = std::function<std::optional<Seat>(int64_t userId)>;
+    void setSeatLocator(SeatLocator locator) { seatLocator_ = std::move(locator); }
+    std::optional<Seat> seatOf(int64_t userId) const;
+
+    // Told, on a worker thread, which desk type a user's next table join is
+    // for (the table server's expectJoin). Set before start().
+    using JoinAnnouncer = std::function<void(int64_t userId, int32_t deskType)>;
+    void setJoinAnnouncer(JoinAnnouncer announcer) { joinAnnouncer_ = std::move(announcer); }
+    void announceJoin(int64_t userId, int32_t deskType) const;
+
+    // The seasonal look served by loadCoverShow: [start, end, cover URL, lottery URL].
+    struct CoverShow {
+        int64_t start = 0;
+        int64_t end = 0;
+        std::string coverUrl;
+        std::string lotteryUrl;
+    };
+    void setCoverShow(CoverShow show) { coverShow_ = std::move(show); }
+    const CoverShow& coverShow() const { return coverShow_; }
 
     // The gateway's envelope on one request body (what POST /json/gateway2.php
     // answers); public so it can be driven without a socket.
@@ -94,10 +123,16 @@ private:
     std::string tableHost_;
     int tablePort_ = 0;
 
-    int64_t startingMoney_ = 20000;
-    int32_t latestVersion_ = 87;
-    int32_t minimumVersion_ = 0;
+    // Tests change these while worker threads answer requests.
+    std::atomic<int64_t> startingMoney_{20000};
+    std::atomic<int32_t> latestVersion_{87};
+    std::atomic<int32_t> minimumVersion_{0};
+    // May be replaced while the server runs (tests do).
+    mutable std::mutex verifierMutex_;
     FacebookVerifier facebookVerifier_;
+    SeatLocator seatLocator_;
+    JoinAnnouncer joinAnnouncer_;
+    CoverShow coverShow_;
 };
 
 }  // namespace devserver

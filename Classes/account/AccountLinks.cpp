@@ -1,0 +1,6 @@
+#include "account/AccountLinks.h"
+
+AccountLinks& AccountLinks::get() {
+    static AccountLinks links;
+    return links;
+}

@@ -1,0 +1,81 @@
+#include "account/ClientWiring.h"
+
+#include "account/AccountLinks.h"
+#include "account/CoverManager.h"
+#include "account/User.h"
+#include "account/UserModel.h"
+#include "app/AbstractLayer.h"
+#include "app/GameLayerManager.h"
+#include "app/LayerSwitchData.h"
+#include "app/LogoLayer.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
+#include "lobby/DeskConfigManager.h"
+#include "lobby/PlaceholderLobby.h"
+#include "net/gateway/GatewayLinks.h"
+#include "net/gateway/RequestController.h"
+#include "table/GameModel.h"
+#include "table/MainGameManager.h"
+#include "table/MainGameViews.h"
+#include "table/TableLinks.h"
+
+namespace {
+
+// The table's calls into the lobby and the user record.
+class ClientTableLinks : public TableLinks {
+public:
+    void slideToHall(GameLayerSwitchObserver* from, int animationType) override {
+        slideToLayer(from, PlaceholderLobby::getInstance(), animationType);
+    }
+    void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
+        const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
+        if (!c) return std::nullopt;
+        return DeskConfigValues{c->getMinBuyIn(), c->getMaxBuyIn()};
+    }
+};
+
+AbstractLayer* tableLayer() {
+    return dynamic_cast<AbstractLayer*>(MainGameManager::getInstance()->getTableLayer());
+}
+
+int gatewayPumpTarget;
+
+}  // namespace
+
+void ClientWiring::wire(const Options& options) {
+    LogoLayer::setCoverObserver(CoverManager::getInstance());
+    AbstractLayer::globalActions().restartWithCover = [] { CoverManager::getInstance()->restartWithCover(); };
+
+    AccountLinks& a = AccountLinks::get();
+    a.hallScreen = [] { return static_cast<GameLayerSwitchObserver*>(PlaceholderLobby::getInstance()); };
+    a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
+    a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
+
+    static ClientTableLinks tableLinks;
+    MainGameManager::getInstance()->setTableLinks(&tableLinks);
+    MainGameManager::getInstance()->setTableViews(MainGameViews::getInstance());
+
+    GameModel::Links& g = GameModel::links();
+    g.tableLayerExists = [] { return MainGameManager::getInstance()->hasTableScene(); };
+    g.showLoading = [] {
+        if (AbstractLayer* layer = tableLayer()) layer->showLoading();
+    };
+    g.hideLoading = [] {
+        if (AbstractLayer* layer = tableLayer()) layer->hideLoading();
+    };
+    g.norExit = [] { MainGameManager::getInstance()->norExit(); };
+
+    RequestController::getInstance()->setLinks(GatewayLinks::defaults());
+    if (options.pumpGateway) {
+        engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+            [](float) {
+                RequestController* gateway = RequestController::getInstance();
+                gateway->handleResponsesInGLThread();
+                gateway->sendCommandsAsync();
+            },
+            &gatewayPumpTarget, 0, false);
+    }
+}
+
+void ClientWiring::unwire() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&gatewayPumpTarget); }

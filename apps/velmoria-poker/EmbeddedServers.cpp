@@ -1,0 +1,47 @@
+#include "EmbeddedServers.h"
+
+#include "engine/Log.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kHost = "127.0.0.1";
+}
+
+bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableServerOptions& tableOptions,
+                            int64_t startingMoney) {
+    store_ = devserver::AccountStore::open(dbPath);
+    if (!store_) return false;
+    table_ = std::make_unique<devserver::TableServer>(*store_, tableOptions);
+    if (!table_->start(kHost, 0)) {
+        ENGINE_LOG_ERROR("APP", "the embedded table server did not start");
+        return false;
+    }
+    web_ = std::make_unique<devserver::WebServer>(*store_);
+    web_->setStartingMoney(startingMoney);
+    web_->setTableServer(kHost, table_->port());
+    devserver::TableServer* table = table_.get();
+    web_->setJoinAnnouncer([table](int64_t userId, int32_t deskType) { table->expectJoin(userId, deskType); });
+    if (!web_->start(kHost, 0)) {
+        ENGINE_LOG_ERROR("APP", "the embedded web server did not start");
+        return false;
+    }
+    ENGINE_LOG_INFO("APP", "embedded servers: web %s:%d, table %s:%u", kHost, web_->port(), kHost,
+                    static_cast<unsigned>(table_->port()));
+    return true;
+}
+
+void EmbeddedServers::stop() {
+    // The web side first: no new join may be announced to a stopped table.
+    if (web_) web_->stop();
+    if (table_) table_->stop();
+    web_.reset();
+    table_.reset();
+    store_.reset();
+}
+
+std::string EmbeddedServers::baseUrl() const { return std::string("http://") + kHost + ":" + std::to_string(web_->port()); }
+
+std::string EmbeddedServers::gatewayUrl() const { return baseUrl() + "/json/gateway2.php"; }
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#pragma once
+// The client core against the reference servers, in one process: the servers
+// on OS ports, the desktop host, the real singletons, no window. Time is
+// stepped frame by frame; while a frame waits for the network the harness
+// blocks on the gateway's result queue for at most a few milliseconds, so
+// nothing depends on sleeping the right amount.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "EmbeddedServers.h"
+#include "account/ClientWiring.h"
+#include "app/AppDelegate.h"
+#include "common/ClientConfig.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Node.h"
+#include "engine/Settings.h"
+#include "host/HostBridge.h"
+#include "net/gateway/RequestController.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace e2e {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int64_t kStartingMoney = 20000;
+
+class ClientHarness {
+public:
+    explicit ClientHarness(const devserver::TableServerOptions& table = {}) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vp-e2e-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir_ = pattern + "/";
+        engine::FileUtils::getInstance()->setWritablePath(dir_);
+        engine::Settings::getInstance()->reload();
+        serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney);
+        if (!serversUp_) return;
+
+        ClientConfig config;
+        config.gatewayUrl = servers_.gatewayUrl();
+        config.pictureHost = servers_.baseUrl() + "/pictures/";
+        config.uploadUrl = servers_.baseUrl() + "/icon/Upload.php";
+        ClientConfig::set(config);
+
+        desktop::DesktopHostConfig host = desktop::DesktopHostConfig::defaults();
+        host.hostDataDir = dir_ + "host/";
+        host.externalPath = dir_ + "external/";
+        host.accountBaseUrl = servers_.baseUrl();
+        host.screenshot = [](const std::string&) { return false; };
+        host_ = desktop::DesktopHost::install(host);
+
+        ClientWiring::wire();
+        AppDelegate::nativeInit(800, 480);
+    }
+
+    ~ClientHarness() {
+        ClientWiring::unwire();
+        HostBridge::setHost(nullptr);
+        host_.reset();
+        servers_.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    bool serversUp() const { return serversUp_; }
+    app::EmbeddedServers& servers() { return servers_; }
+
+    // One frame, then a short bounded wait for a gateway reply.
+    void frame() {
+        engine::Director::getInstance()->mainLoop(kFrame);
+        ++frames_;
+        RequestController::getInstance()->waitForResults(1, std::chrono::milliseconds(2));
+    }
+    // Frames until `done` holds or `budget` frames have run.
+    bool stepUntil(const std::function<bool()>& done, long budget = 60L * 120) {
+        for (long i = 0; i < budget; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    long frames() const { return frames_; }
+
+    // A tap through the engine's touch path at the node's anchor.
+    static void tap(const engine::Node* node) {
+        const engine::Vec2 at = node->convertToWorldSpaceAR(engine::Vec2(0, 0));
+        auto* director = engine::Director::getInstance();
+        director->injectTouchBegan(1, at);
+        director->injectTouchEnded(1, at);
+    }
+
+private:
+    std::string dir_;
+    app::EmbeddedServers servers_;
+    bool serversUp_ = false;
+    std::shared_ptr<desktop::DesktopHost> host_;
+    long frames_ = 0;
+};
+
+}  // namespace e2e

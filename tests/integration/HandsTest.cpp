@@ -1,0 +1,133 @@
+// Whole hands against the reference servers: play now from the lobby, the
+// table server seats the player, an automatic player presses the betting
+// buttons through touches for twenty hands, then leaves; the chips on both
+// sides agree with what the server recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "ClientHarness.h"
+#include "account/CoverLayer.h"
+#include "account/CoverManager.h"
+#include "account/User.h"
+#include "account/UserModel.h"
+#include "app/GameLayerManager.h"
+#include "app/UIButton.h"
+#include "app/UILayer.h"
+#include "engine/Scene.h"
+#include "lobby/PlaceholderLobby.h"
+#include "net/table/RequestResponseManager.h"
+#include "table/BetController.h"
+#include "table/MainGameManager.h"
+#include "table/Player.h"
+#include "table/PlayerManager.h"
+
+namespace {
+
+using e2e::ClientHarness;
+
+constexpr int kHands = 20;
+
+bool onScreen(engine::Layer* layer) {
+    return layer && layer->getParent() &&
+           layer->getParent() == static_cast<engine::Node*>(engine::Director::getInstance()->getRunningScene()) &&
+           !GameLayerManager::getInstance()->onAnimation();
+}
+bool coverShown() { return onScreen(CoverManager::getInstance()->getCoverLayer()); }
+bool lobbyShown() { return onScreen(PlaceholderLobby::getInstance()->getLobbyLayer()); }
+bool tableShown() { return onScreen(MainGameManager::getInstance()->getTableLayer()); }
+
+bool shown(const engine::Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+bool offered(const UIButton* b) { return b && shown(b) && b->isEnabled(); }
+
+// Checks when it may; calls a bet of at most a tenth of its chips; folds to
+// anything bigger. It never raises, so it stays at the table for many hands.
+bool autoPlay() {
+    BetController* bets = BetController::getInstance();
+    if (!bets->getBetGroup() || !shown(bets->getBetGroup())) return false;
+    UIButton* press = nullptr;
+    if (offered(bets->getCheckBtn())) {
+        press = bets->getCheckBtn();
+    } else if (offered(bets->getCallBtn())) {
+        const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
+        const int64_t stack = me ? me->getPlayerHandChip() : 0;
+        press = bets->getChipToCall() * 10 <= stack ? bets->getCallBtn() : bets->getFoldBtn();
+    } else if (offered(bets->getFoldBtn())) {
+        press = bets->getFoldBtn();
+    }
+    if (!offered(press)) return false;
+    ClientHarness::tap(press);
+    return true;
+}
+
+devserver::TableServerOptions tableOptions() {
+    devserver::TableServerOptions o;
+    o.botsPerDesk = 3;
+    o.botThinkMs = 0;
+    o.botJoinDelayMs = 0;
+    o.handPauseMs = 100;
+    o.seed = 20240601;
+    return o;
+}
+
+TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
+    ClientHarness h(tableOptions());
+    ASSERT_TRUE(h.serversUp());
+    ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
+    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
+    ASSERT_TRUE(h.stepUntil(lobbyShown));
+    User* user = UserModel::getInstance()->getUser();
+    const int64_t uid = user->getUserID();
+    const int64_t startMoney = h.servers().store().money(uid);
+    ASSERT_EQ(user->getUserMoney(), startMoney);
+
+    ClientHarness::tap(PlaceholderLobby::getInstance()->getLobbyLayer()->getPlayNowButton());
+    ASSERT_TRUE(h.stepUntil(tableShown)) << "choseGameServer, connect, ping, join, desk state, maingame_start";
+    EXPECT_TRUE(RequestResponseManager::getInstance()->isConnected());
+    EXPECT_EQ(user->getMoneyBeforeJoin(), startMoney);
+
+    const int64_t handsAtJoin = h.servers().table().stats().handsPlayed;
+    std::set<int32_t> handsSeen;
+    long presses = 0;
+    const bool played = h.stepUntil(
+        [&] {
+            const int32_t hand = MainGameManager::getInstance()->getCurHand();
+            if (hand >= 0 && handsSeen.insert(hand).second) {
+                const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
+                std::printf("e2e: hand %d, my chips %lld\n", hand, me ? static_cast<long long>(me->getPlayerHandChip()) : -2LL);
+            }
+            if (autoPlay()) ++presses;
+            return h.servers().table().stats().handsPlayed - handsAtJoin >= kHands;
+        },
+        60L * 60 * 30);
+    ASSERT_TRUE(played) << "hands played: " << h.servers().table().stats().handsPlayed - handsAtJoin;
+    EXPECT_GT(presses, 0) << "the automatic player acted through the betting buttons";
+
+    MainGameManager::getInstance()->exitMainGame();
+    ASSERT_TRUE(h.stepUntil(lobbyShown)) << "back to the lobby";
+    // The table server gives the stack back to the account, then the
+    // after-desk reload brings the account's money to the client.
+    devserver::AccountStore& store = h.servers().store();
+    ASSERT_TRUE(h.stepUntil(
+        [&] {
+            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
+        },
+        60 * 60));
+    const int64_t serverMoney = h.servers().store().money(uid);
+    const int64_t net = h.servers().store().netOfHands(uid);
+    std::printf("e2e: hands played %lld (client saw %zu), presses %ld, start %lld, net %lld, client money %lld, "
+                "server money %lld, frames %ld\n",
+                static_cast<long long>(h.servers().table().stats().handsPlayed - handsAtJoin), handsSeen.size(),
+                presses, static_cast<long long>(startMoney), static_cast<long long>(net),
+                static_cast<long long>(user->getUserMoney()), static_cast<long long>(serverMoney), h.frames());
+    EXPECT_EQ(user->getUserMoney(), serverMoney);
+    EXPECT_EQ(serverMoney, startMoney + net);
+}
+
+}  // namespace
