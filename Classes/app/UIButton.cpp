@@ -29,6 +29,8 @@ bool UIButton::initWith(const std::string& texture, const std::string& text, Cal
     image->setPosition(size.width / 2, size.height / 2);
     addChild(image);
     if (!text.empty()) {
+        // The caption is ours; stand-in art must not write the name's words under it.
+        image->setArtCaption(false);
         auto title = engine::Label::create(text, "", 22);
         title_ = title.get();
         title->setPosition(size.width / 2, size.height / 2);

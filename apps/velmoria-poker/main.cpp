@@ -1,13 +1,14 @@
 // The desktop client.
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
-//                  [--data-dir DIR] [--bots N]
+//                  [--data-dir DIR] [--bots N] [--shot FILE.png]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
 // opens when a display is present (headless otherwise, or with --headless).
 // With --frames N the client runs N frames of 1/60 s as fast as it can and
 // exits 0 (a smoke check); otherwise it runs until the window is closed.
+// --shot writes the last frame as a PNG on the way out.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -40,13 +41,14 @@ struct Args {
     std::string gateway;
     std::string accountUrl;
     std::string dataDir;
+    std::string shot;
     int bots = 4;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
-                 "                      [--data-dir DIR] [--bots N]\n");
+                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -58,6 +60,7 @@ bool parse(int argc, char** argv, Args& a) {
         else if (k == "--gateway" && hasValue) a.gateway = argv[++i];
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
         else if (k == "--data-dir" && hasValue) a.dataDir = argv[++i];
+        else if (k == "--shot" && hasValue) a.shot = argv[++i];
         else if (k == "--bots" && hasValue) a.bots = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else return false;
     }
@@ -138,6 +141,11 @@ int main(int argc, char** argv) {
         }
     } else {
         frontEnd->run();
+    }
+    // The last frame, as the player saw it: for bug reports and checks by eye.
+    if (!args.shot.empty()) {
+        if (frontEnd->writeFrame(args.shot)) std::printf("velmoria-poker: last frame written to %s\n", args.shot.c_str());
+        else std::fprintf(stderr, "velmoria-poker: could not write %s\n", args.shot.c_str());
     }
 
     const User* user = UserModel::getInstance()->getUser();

@@ -44,6 +44,12 @@ void Sprite::applyImage(const std::string& image, const std::string& frame) {
     setContentSize(TextureCache::getInstance()->sizeOf(image).value_or(fallback_));
 }
 
+void Sprite::setArtCaption(bool on) {
+    if (artCaption_ == on) return;
+    artCaption_ = on;
+    markDirty();
+}
+
 void Sprite::setFlippedX(bool f) {
     if (flippedX_ == f) return;
     flippedX_ = f;

@@ -33,6 +33,12 @@ public:
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
+    // Whether stand-in art may write its own caption into the picture (a
+    // button drawn from its name shows the name's words). Off for a picture
+    // whose owner draws the caption, so the words are not shown twice.
+    void setArtCaption(bool on);
+    bool hasArtCaption() const { return artCaption_; }
+
 protected:
     Sprite();
 
@@ -44,6 +50,7 @@ private:
     Size fallback_;
     bool flippedX_ = false;
     bool flippedY_ = false;
+    bool artCaption_ = true;
 };
 
 }  // namespace engine

@@ -125,6 +125,7 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::CardSuit: return "card suit";
         case ArtKind::CardBack: return "card back";
         case ArtKind::TableBackground: return "table background";
+        case ArtKind::Backdrop: return "backdrop";
         case ArtKind::Chip: return "chip";
         case ArtKind::Avatar: return "avatar";
         case ArtKind::Button: return "button";
@@ -200,6 +201,12 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
     if (w.baseHasAny("table", "desk", "game", "room") && w.baseHasAny("bg", "background")) {
         info.kind = ArtKind::TableBackground;
         info.number = std::clamp(w.firstNumber(1), 1, 6);
+        return info;
+    }
+
+    if (w.baseHasAny("cover", "login", "hall", "lobby", "loading", "splash") &&
+        w.baseHasAny("bg", "background")) {
+        info.kind = ArtKind::Backdrop;
         return info;
     }
 
@@ -309,7 +316,7 @@ std::optional<PictureSize> ArtProvider::naturalSize(const std::string& name) {
 }
 
 Image ArtProvider::picture(const std::string& name, float width, float height, float scale, Rgba tint,
-                           PictureEffect effect) {
+                           PictureEffect effect, bool caption) {
     const ArtInfo info = classify(name);
     const bool coloured = !(tint.r == 255 && tint.g == 255 && tint.b == 255) || effect != PictureEffect::None;
     const std::string colourKey = coloured ? "|c" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," +
@@ -336,7 +343,9 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
         // An unreadable file shows the placeholder.
     }
 
-    const ArtInfo drawn = info.kind == ArtKind::File ? ArtInfo{} : info;
+    ArtInfo drawn = info.kind == ArtKind::File ? ArtInfo{} : info;
+    const bool uncaptioned = !caption && drawn.kind == ArtKind::Button && !drawn.label.empty();
+    if (uncaptioned) drawn.label.clear();
     if (width <= 0.f || height <= 0.f) {
         const PictureSize natural = detail::proceduralSize(drawn, name);
         if (width <= 0.f) width = natural.width;
@@ -345,7 +354,8 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
     if (scale <= 0.f) scale = 1.f;
     const int pw = std::clamp(static_cast<int>(std::lround(width * scale)), 1, 8192);
     const int ph = std::clamp(static_cast<int>(std::lround(height * scale)), 1, 8192);
-    const std::string baseKey = name + "|" + std::to_string(pw) + "x" + std::to_string(ph);
+    const std::string baseKey =
+        name + "|" + std::to_string(pw) + "x" + std::to_string(ph) + (uncaptioned ? "|plain" : "");
 
     auto base = cache_.find(baseKey);
     if (base == cache_.end()) {

@@ -132,11 +132,12 @@ void NodePainter::paintSelf(engine::Node& node, const Inherited& own) {
 }
 
 void NodePainter::paintSprite(engine::Sprite& sprite, const Inherited& own, double w, double h) {
-    paintPicture(sprite.getTextureName(), w, h, sprite.isFlippedX(), sprite.isFlippedY(), own, true);
+    paintPicture(sprite.getTextureName(), w, h, sprite.isFlippedX(), sprite.isFlippedY(), own, true,
+                 sprite.hasArtCaption());
 }
 
 void NodePainter::paintPicture(const std::string& name, double w, double h, bool flipX, bool flipY,
-                               const Inherited& own, bool placeholderIfEmpty) {
+                               const Inherited& own, bool placeholderIfEmpty, bool caption) {
     if (name.empty()) return;
     auto& art = ArtProvider::getInstance();
     const Rgba tint = tintOf(own.colour);
@@ -168,7 +169,7 @@ void NodePainter::paintPicture(const std::string& name, double w, double h, bool
     } else {
         const double s = quantiseScale(pixelScale());
         pic = art.picture(name, static_cast<float>(w), static_cast<float>(h), static_cast<float>(s), tint,
-                          own.effect);
+                          own.effect, caption);
         if (pic.empty()) return;
         pw = pic.width();
         ph = pic.height();

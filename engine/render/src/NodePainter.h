@@ -37,7 +37,7 @@ private:
 
     void paintSprite(engine::Sprite& sprite, const Inherited& own, double w, double h);
     void paintPicture(const std::string& name, double w, double h, bool flipX, bool flipY, const Inherited& own,
-                      bool placeholderIfEmpty);
+                      bool placeholderIfEmpty, bool caption = true);
     void paintLabel(engine::Label& label, const Inherited& own);
     void paintAtlas(engine::LabelAtlas& atlas, const Inherited& own);
     void paintLayerColor(engine::LayerColor& layer, const Inherited& own);

@@ -535,6 +535,48 @@ void icon(cairo_t* cr, const std::string& which, double w, double h) {
     }
 }
 
+// A dark velvet room with a faint pattern of suits and a fan of cards under
+// the name: the cover and other screens away from the table.
+void backdrop(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* room = cairo_pattern_create_radial(w / 2, h * 0.35, h * 0.05, w / 2, h * 0.45, w * 0.75);
+    stop(room, 0, hex(0x6a1624));
+    stop(room, 0.55, hex(0x30080f));
+    stop(room, 1, hex(0x0a0204));
+    cairo_set_source(cr, room);
+    cairo_paint(cr);
+    cairo_pattern_destroy(room);
+
+    const double cell = std::max(24.0, h / 9);
+    cairo_set_source_rgba(cr, 1, 0.8, 0.6, 0.05);
+    int row = 0;
+    for (double y = cell / 2; y < h + cell; y += cell, ++row) {
+        int col = 0;
+        for (double x = (row % 2) * cell / 2; x < w + cell; x += cell, ++col) {
+            suitPath(cr, (row + col) % 4, x, y, cell * 0.35);
+            cairo_fill(cr);
+        }
+    }
+
+    // The fan: an ace of each suit, spread around a point below them.
+    const double cw = h * 0.16, ch = cw * 76 / 56;
+    const double px = w / 2, py = h * 0.50;
+    const int suits[] = {3, 2, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, px, py);
+        cairo_rotate(cr, (i - 1.5) * 0.22);
+        cairo_translate(cr, -cw / 2, -ch * 1.05);
+        cairo_rectangle(cr, 2, 3, cw, ch);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+        cairo_fill(cr);
+        cairo_scale(cr, cw / 56, ch / 76);
+        cardFace(cr, suits[i], 1, 56, 76);
+        cairo_restore(cr);
+    }
+    text(cr, "Velmoria Poker", 0, h * 0.52, w, h * 0.13, h * 0.085, hex(0xf5c542), true, "DejaVu Serif");
+    text(cr, "Texas Hold'em", 0, h * 0.63, w, h * 0.06, h * 0.035, hex(0xe8d7b0), false, "DejaVu Sans", 0.8);
+}
+
 // ---------------------------------------------------------------- digit fonts and placeholders
 
 void digitCell(cairo_t* cr, double w, double h) {
@@ -645,7 +687,8 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
         case ArtKind::CardBack: return {56, 76};
         case ArtKind::CardRank: return {16, 20};
         case ArtKind::CardSuit: return info.big ? PictureSize{30, 30} : PictureSize{14, 14};
-        case ArtKind::TableBackground: return {800, 480};
+        case ArtKind::TableBackground:
+        case ArtKind::Backdrop: return {800, 480};
         case ArtKind::Chip: return {30, 30};
         case ArtKind::Avatar: return {64, 64};
         case ArtKind::Button: {
@@ -696,6 +739,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
             break;
         case ArtKind::CardBack: cardBack(cr, info.number, w, h); break;
         case ArtKind::TableBackground: tableBackground(cr, info.number, w, h); break;
+        case ArtKind::Backdrop: backdrop(cr, w, h); break;
         case ArtKind::Chip: chip(cr, info.number, w, h); break;
         case ArtKind::Avatar: avatar(cr, info, w, h); break;
         case ArtKind::Button: button(cr, info, w, h); break;

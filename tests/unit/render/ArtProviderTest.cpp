@@ -35,6 +35,8 @@ TEST(ArtNames, NamesMapToTheirPictures) {
         {"poker_suit_big_3.png", ArtKind::CardSuit, 3, -1, ""},
         {"game_bg_05.jpg", ArtKind::TableBackground, -1, 5, ""},
         {"table_bg", ArtKind::TableBackground, -1, 1, ""},
+        {"cover_bg", ArtKind::Backdrop, -1, -1, ""},
+        {"hall_background.jpg", ArtKind::Backdrop, -1, -1, ""},
         {"chip_10.png", ArtKind::Chip, -1, 10, ""},
         {"chip_icon_04", ArtKind::Chip, -1, 4, ""},
         {"single_imgs/avatar/avatar_male_02.jpg", ArtKind::Avatar, -1, 2, ""},
@@ -121,6 +123,27 @@ TEST(ArtPictures, SixBacksAndTablesDifferFromEachOther) {
             for (size_t j = i + 1; j < samples.size(); ++j)
                 EXPECT_NE(samples[i], samples[j]) << kind << i + 1 << " vs " << j + 1;
     }
+}
+
+// A button whose owner draws the caption must not show the name's words too.
+TEST(ArtPictures, UncaptionedButtonsLeaveTheirWordsOut) {
+    auto& art = ArtProvider::getInstance();
+    auto pixels = [](const Image& img) {
+        std::vector<Rgba> all;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) all.push_back(img.pixel(x, y));
+        return all;
+    };
+    const Rgba white{255, 255, 255, 255};
+    const auto fold = pixels(art.picture("btn_fold", 120, 44, 1.f));
+    const auto call = pixels(art.picture("btn_call", 120, 44, 1.f));
+    const auto foldPlain = pixels(art.picture("btn_fold", 120, 44, 1.f, white, PictureEffect::None, false));
+    const auto callPlain = pixels(art.picture("btn_call", 120, 44, 1.f, white, PictureEffect::None, false));
+    EXPECT_NE(fold, call);
+    EXPECT_NE(fold, foldPlain);
+    EXPECT_EQ(foldPlain, callPlain);
+    // The captioned picture is still there for sprites that want it.
+    EXPECT_EQ(pixels(art.picture("btn_fold", 120, 44, 1.f)), fold);
 }
 
 TEST(ArtPictures, PlaceholderHasTheAskedSizeAndIsCachedPerName) {

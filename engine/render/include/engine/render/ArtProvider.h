@@ -52,6 +52,7 @@ enum class ArtKind {
     CardSuit,
     CardBack,
     TableBackground,
+    Backdrop,  // a screen's background away from the table: cover, lobby, loading
     Chip,
     Avatar,
     Button,
@@ -107,10 +108,11 @@ public:
     // pixels per unit, tinted (r, g, b multiply the colours) and with the
     // effect applied. The image shares the cached surface (a reference), so
     // it stays valid whatever the cache does. Files ignore width/height (the
-    // caller scales them); an unreadable file gives the placeholder.
+    // caller scales them); an unreadable file gives the placeholder. Without
+    // `caption` a procedural button leaves out the words of its name.
     Image picture(const std::string& name, float width, float height, float scale,
-                             Rgba tint = {255, 255, 255, 255},
-                             PictureEffect effect = PictureEffect::None);
+                  Rgba tint = {255, 255, 255, 255}, PictureEffect effect = PictureEffect::None,
+                  bool caption = true);
 
     // Drops what is cached for the name (a file downloaded again), or all.
     void forget(const std::string& name);
