@@ -5,12 +5,14 @@
 #include "account/AccountLinks.h"
 #include "account/User.h"
 #include "account/UserModel.h"
+#include "app/Screen.h"
 #include "app/UIButton.h"
 #include "common/Messages.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Sprite.h"
 #include "lobby/DeskConfigManager.h"
 #include "table/GameModel.h"
 
@@ -30,6 +32,9 @@ engine::RefPtr<PlaceholderLobbyLayer> PlaceholderLobbyLayer::create() {
 
 void PlaceholderLobbyLayer::initItems() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto background = engine::Sprite::create("hall_bg", engine::Size(Screen::DESIGN_WIDTH, Screen::DESIGN_HEIGHT));
+    background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    setBackground(background);
     auto name = engine::Label::create("", "sans", 24);
     name->setPosition(win.width / 2, win.height * 0.7f);
     name_ = name.get();

@@ -207,6 +207,8 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
     if (w.baseHasAny("cover", "login", "hall", "lobby", "loading", "splash") &&
         w.baseHasAny("bg", "background")) {
         info.kind = ArtKind::Backdrop;
+        // The lobby's own screen puts its content where the cover shows its name.
+        info.number = w.baseHasAny("hall", "lobby") ? 2 : 1;
         return info;
     }
 

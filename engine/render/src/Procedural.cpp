@@ -535,9 +535,9 @@ void icon(cairo_t* cr, const std::string& which, double w, double h) {
     }
 }
 
-// A dark velvet room with a faint pattern of suits and a fan of cards under
-// the name: the cover and other screens away from the table.
-void backdrop(cairo_t* cr, double w, double h) {
+// A dark velvet room with a faint pattern of suits; the cover's (kind 1) has
+// a fan of cards over the name, the lobby's (kind 2) is left plain for its content.
+void backdrop(cairo_t* cr, int kind, double w, double h) {
     cairo_pattern_t* room = cairo_pattern_create_radial(w / 2, h * 0.35, h * 0.05, w / 2, h * 0.45, w * 0.75);
     stop(room, 0, hex(0x6a1624));
     stop(room, 0.55, hex(0x30080f));
@@ -556,6 +556,8 @@ void backdrop(cairo_t* cr, double w, double h) {
             cairo_fill(cr);
         }
     }
+
+    if (kind == 2) return;
 
     // The fan: an ace of each suit, spread around a point below them.
     const double cw = h * 0.16, ch = cw * 76 / 56;
@@ -739,7 +741,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
             break;
         case ArtKind::CardBack: cardBack(cr, info.number, w, h); break;
         case ArtKind::TableBackground: tableBackground(cr, info.number, w, h); break;
-        case ArtKind::Backdrop: backdrop(cr, w, h); break;
+        case ArtKind::Backdrop: backdrop(cr, info.number, w, h); break;
         case ArtKind::Chip: chip(cr, info.number, w, h); break;
         case ArtKind::Avatar: avatar(cr, info, w, h); break;
         case ArtKind::Button: button(cr, info, w, h); break;
