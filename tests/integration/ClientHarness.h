@@ -22,6 +22,7 @@
 #include "host/HostBridge.h"
 #include "net/gateway/RequestController.h"
 #include "platform/desktop/DesktopHost.h"
+#include "support/TempDir.h"
 
 namespace e2e {
 
@@ -31,9 +32,6 @@ constexpr int64_t kStartingMoney = 20000;
 class ClientHarness {
 public:
     explicit ClientHarness(const devserver::TableServerOptions& table = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vp-e2e-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern + "/";
         engine::FileUtils::getInstance()->setWritablePath(dir_);
         engine::Settings::getInstance()->reload();
         serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney);
@@ -61,8 +59,6 @@ public:
         HostBridge::setHost(nullptr);
         host_.reset();
         servers_.stop();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     bool serversUp() const { return serversUp_; }
@@ -93,7 +89,9 @@ public:
     }
 
 private:
-    std::string dir_;
+    // Declared first: the folder goes last, after the servers closed their database.
+    testsupport::TempDir tempDir_{"vp-e2e"};
+    const std::string dir_ = tempDir_.path();
     app::EmbeddedServers servers_;
     bool serversUp_ = false;
     std::shared_ptr<desktop::DesktopHost> host_;

@@ -13,13 +13,13 @@
 #include "host/HostBridge.h"
 #include "storage/LocalDataManager.h"
 #include "unit/host/RecordingHost.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using Op = engine::AudioEngine::Op;
 using testing_support::RecordingHost;
-using testing_support::TempDir;
+using testsupport::TempDir;
 
 class AudioManagerTest : public ::testing::Test {
 protected:

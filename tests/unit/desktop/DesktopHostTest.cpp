@@ -16,14 +16,14 @@
 #include "engine/Clock.h"
 #include "host/HostPlatform.h"
 #include "platform/desktop/DesktopHost.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
-using testing_support::readBytes;
-using testing_support::TempDir;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempDir;
+using testsupport::writeBytes;
 
 constexpr auto kWait = std::chrono::seconds(20);
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/Log.h"
 
 namespace {
@@ -42,7 +42,7 @@ TEST(FileUtilsTest, DefaultWritableFolderIsPerUser) {
 }
 
 TEST(FileUtilsTest, FoldersAreCreatedListedAndChecked) {
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     auto* fu = FileUtils::getInstance();
     const std::string deep = dir / "a/b/c";
     ASSERT_TRUE(fu->createDirectory(deep));
@@ -72,7 +72,7 @@ TEST(FileUtilsTest, FoldersAreCreatedListedAndChecked) {
 }
 
 TEST(FileUtilsTest, FullPathSearchesPathsInOrderThenTheRoot) {
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     auto* fu = FileUtils::getInstance();
     fu->createDirectory(dir / "res/hd");
     fu->createDirectory(dir / "res/sd");
@@ -93,7 +93,7 @@ TEST(FileUtilsTest, FullPathSearchesPathsInOrderThenTheRoot) {
 }
 
 TEST(FileUtilsTest, AtomicWriteReplacesTheFileWithTheRequestedMode) {
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     auto* fu = FileUtils::getInstance();
     const std::string target = dir / "data.bin";
     const std::string bytes("a\0b\xff", 4);
@@ -116,7 +116,7 @@ TEST(FileUtilsTest, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
     for (WriteStep step : {WriteStep::Open, WriteStep::Write, WriteStep::Sync, WriteStep::Close,
                            WriteStep::Rename}) {
         SCOPED_TRACE(engine::writeStepName(step));
-        testutil::TempDir dir;
+        testsupport::TempDir dir;
         auto* fu = FileUtils::getInstance();
         const std::string target = dir / "keep.txt";
         ASSERT_TRUE(fu->writeFileAtomically(target, "old contents"));
@@ -133,7 +133,7 @@ TEST(FileUtilsTest, FailedAtomicWriteKeepsTheOldFileAndLeavesNoTemporary) {
 }
 
 TEST(FileUtilsTest, WriteIntoAMissingFolderFails) {
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     engine::LogCapture log;
     EXPECT_FALSE(FileUtils::getInstance()->writeFileAtomically(dir / "no/such/file", "x"));
     EXPECT_TRUE(log.contains("failed at open"));

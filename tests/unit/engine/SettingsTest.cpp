@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDir.h"
+#include "support/TempDir.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -28,7 +28,7 @@ protected:
         return FileUtils::getInstance()->readFile(path).value_or("");
     }
 
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(SettingsTest, ValuesSurviveARestart) {

@@ -10,11 +10,11 @@
 #include "host/HostCallbackQueue.h"
 #include "host/HostCallbacks.h"
 #include "storage/LocalDataManager.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using testing_support::TempDir;
+using testsupport::TempDir;
 
 class HostCallbacksTest : public ::testing::Test {
 protected:

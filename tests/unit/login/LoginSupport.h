@@ -19,28 +19,20 @@
 #include "host/HostPlatform.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "support/TempDir.h"
 
 namespace login_support {
 
 class WritableFolder {
 public:
     WritableFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vp-login-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern + "/";
-        engine::FileUtils::getInstance()->setWritablePath(path_);
+        engine::FileUtils::getInstance()->setWritablePath(dir_.path());
         engine::Settings::getInstance()->reload();
     }
-    ~WritableFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    WritableFolder(const WritableFolder&) = delete;
-    WritableFolder& operator=(const WritableFolder&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return dir_.path(); }
 
 private:
-    std::string path_;
+    testsupport::TempDir dir_{"vp-login"};
 };
 
 // Records every call; answers the device id.

@@ -15,7 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/TextMeasurer.h"
 #include "storage/LocalDataManager.h"
-#include "unit/engine/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST(PokerUtilMisc, ColoursPostersAndTouchDistance) {
 }
 
 TEST(PokerUtilMisc, SeasonalLookIsStrictlyBetweenStartAndEnd) {
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     engine::FileUtils::getInstance()->setWritablePath(dir.path());
     engine::ManualClock clock(1000 * 1000);
     engine::ScopedClock scoped(clock);

@@ -32,7 +32,7 @@
 #include "table/Player.h"
 #include "table/PlayerManager.h"
 #include "table/TableViews.h"
-#include "unit/engine/TempDir.h"
+#include "support/TempDir.h"
 #include "unit/host/RecordingHost.h"
 #include "unit/seats/SentBet.h"
 
@@ -155,7 +155,7 @@ protected:
         engine::testing::runFrames(1);
     }
 
-    testutil::TempDir dir;
+    testsupport::TempDir dir;
     std::shared_ptr<testing_support::RecordingHost> host = std::make_shared<testing_support::RecordingHost>();
     // Far from 0, so the audio repeat check never hides a first play.
     engine::ManualClock clock{1'700'000'000'000, 10'000'000'000};

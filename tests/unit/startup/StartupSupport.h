@@ -5,28 +5,17 @@
 #include <string>
 
 #include "engine/FileUtils.h"
+#include "support/TempDir.h"
 
 namespace startup_support {
 
 class WritableFolder {
 public:
-    WritableFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vp-startup-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern + "/";
-        engine::FileUtils::getInstance()->setWritablePath(path_);
-    }
-    ~WritableFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    WritableFolder(const WritableFolder&) = delete;
-    WritableFolder& operator=(const WritableFolder&) = delete;
-
-    const std::string& path() const { return path_; }
+    WritableFolder() { engine::FileUtils::getInstance()->setWritablePath(dir_.path()); }
+    const std::string& path() const { return dir_.path(); }
 
 private:
-    std::string path_;
+    testsupport::TempDir dir_{"vp-startup"};
 };
 
 }  // namespace startup_support

@@ -6,14 +6,14 @@
 #include "engine/Log.h"
 #include "storage/ConfigFile.h"
 #include "storage/LengthPrefixedFile.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
-using testing_support::readBytes;
-using testing_support::TempDir;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempDir;
+using testsupport::writeBytes;
 
 std::string withLength(uint32_t n, const std::string& text) {
     std::string bytes;

@@ -8,13 +8,13 @@
 #include "engine/Settings.h"
 #include "storage/LocalDataManager.h"
 #include "storage/StorageConstants.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
-using testing_support::readBytes;
-using testing_support::TempDir;
-using testing_support::writeBytes;
+using testsupport::readBytes;
+using testsupport::TempDir;
+using testsupport::writeBytes;
 
 class LocalDataManagerTest : public ::testing::Test {
 protected:

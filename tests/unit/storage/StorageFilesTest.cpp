@@ -10,14 +10,14 @@
 #include "storage/MessageFiles.h"
 #include "storage/StoragePaths.h"
 #include "unit/host/RecordingHost.h"
-#include "unit/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using nlohmann::json;
 using testing_support::RecordingHost;
-using testing_support::TempDir;
-using testing_support::writeBytes;
+using testsupport::TempDir;
+using testsupport::writeBytes;
 
 // The storage root is asked once per process, so every test of this binary
 // shares one external folder and one host.

@@ -1,18 +1,22 @@
 #pragma once
-// A fresh folder under the system's temp folder, removed with its contents.
+// A fresh folder under the system's temp folder, removed with everything in it
+// when the test ends; and whole-file reads and writes for checking what code
+// left on disk.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-namespace testing_support {
+namespace testsupport {
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vp-test-XXXXXX").string();
+    explicit TempDir(const char* prefix = "vp-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
             std::abort();
         }
         path_ = pattern + "/";
@@ -26,6 +30,7 @@ public:
 
     // Ends with '/'.
     const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + name; }
 
 private:
     std::string path_;
@@ -41,4 +46,4 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-}  // namespace testing_support
+}  // namespace testsupport
