@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "EmbeddedServers.h"
@@ -32,6 +33,7 @@
 #include "engine/window/FrontEnd.h"
 #include "host/HostBridge.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/ToastOverlay.h"
 
 namespace {
 
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     AppDelegate::setGraphicsReloader([] { engine::render::ArtProvider::getInstance().clear(); });
     ClientWiring::wire();
     AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
+    auto toast = std::make_unique<desktop::ToastOverlay>([&host] { return host->currentToast(); });
 
     if (args.frames > 0) {
         for (long i = 0; i < args.frames && frontEnd->step(1.0f / 60); ++i) {
@@ -157,6 +160,7 @@ int main(int argc, char** argv) {
                      : "not signed in");
     std::fflush(stdout);
 
+    toast.reset();
     ClientWiring::unwire();
     HostBridge::setHost(nullptr);
     host.reset();

@@ -165,9 +165,15 @@ void Director::injectBackKey() {
     input_.push_back([this] { handleBackKey(); });
 }
 
+void Director::setNotificationNode(const RefPtr<Node>& node) {
+    notification_ = node;
+    bumpSceneRevision();
+}
+
 void Director::reset() {
     input_.clear();
     next_ = nullptr;
+    notification_ = nullptr;
     if (RefPtr<Scene> old = std::move(running_)) {
         running_ = nullptr;
         old->onExitTransitionDidStart();

@@ -28,6 +28,7 @@ namespace engine {
 class ActionManager;
 class FrameRenderer;
 class Layer;
+class Node;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -48,6 +49,11 @@ public:
     void replaceScene(const RefPtr<Scene>& scene);
     Scene* getRunningScene() const { return running_.get(); }
     bool isNextSceneStaging() const { return next_ != nullptr; }
+    // Drawn above the running scene whatever scene runs: app-wide notices
+    // such as toasts. It is in no scene, so it takes no touches and never
+    // enters; setting it, or changing it, redraws the frame.
+    void setNotificationNode(const RefPtr<Node>& node);
+    Node* getNotificationNode() const { return notification_.get(); }
     // Whether the scene that is replaced gets cleanup() (always, here).
     bool isSendCleanupToScene() const { return true; }
 
@@ -115,6 +121,7 @@ private:
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Node> notification_;
     bool paused_ = false;
     bool animating_ = true;
     uint64_t frames_ = 0;

@@ -68,12 +68,12 @@ void Renderer::drawFrame(engine::Scene& scene) {
     const uint64_t rev = engine::sceneRevision();
     if (haveFrame_ && rev == lastRevision_ && &scene == lastScene_ && v.width == lastW_ && v.height == lastH_)
         return;
-    render(scene);
+    render(scene, engine::Director::getInstance()->getNotificationNode());
     lastRevision_ = rev;
     lastScene_ = &scene;
 }
 
-void Renderer::render(engine::Node& root) {
+void Renderer::render(engine::Node& root, engine::Node* overlay) {
     const Viewport v = viewport();
     if (frame_.empty() || frame_.width() != v.width || frame_.height() != v.height) frame_ = Image(v.width, v.height);
     lastW_ = v.width;
@@ -86,6 +86,7 @@ void Renderer::render(engine::Node& root) {
     cairo_matrix_init(&base, v.scaleX, 0, 0, -v.scaleY, v.offsetX, v.height - v.offsetY);
     NodePainter painter(cr);
     painter.paintTree(root, base);
+    if (overlay != nullptr) painter.paintTree(*overlay, base);
     cairo_destroy(cr);
     cairo_surface_flush(frame_.surface());
     ++drawn_;
@@ -106,7 +107,7 @@ bool takeScreenshot(const std::string& path) {
         return false;
     }
     Renderer r;
-    r.render(*scene);
+    r.render(*scene, engine::Director::getInstance()->getNotificationNode());
     return r.writePng(path);
 }
 

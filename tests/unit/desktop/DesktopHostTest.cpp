@@ -16,6 +16,11 @@
 #include "engine/Clock.h"
 #include "host/HostPlatform.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/ToastOverlay.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/render/Renderer.h"
+#include "engine/testing/FrameStepper.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -424,3 +429,36 @@ TEST(DesktopHostConfigTest, OptionsSetTheirSettingAndUnknownNamesAreRefused) {
 }
 
 }  // namespace
+
+// The toast band: shown over whatever scene runs while the host keeps the toast, then hidden.
+TEST_F(DesktopHostTest, TheToastBandFollowsTheHostsCurrentToast) {
+    engine::ManualClock clock;
+    engine::ScopedClock scoped(clock);
+    engine::testing::resetEngine();
+    engine::render::installEngineHooks();
+    auto host = makeHost(config());
+    auto* director = engine::Director::getInstance();
+    director->runWithScene(engine::Scene::create());
+    {
+        desktop::ToastOverlay toast([&host] { return host->currentToast(); });
+        engine::Node* band = director->getNotificationNode();
+        ASSERT_NE(band, nullptr);
+        engine::testing::runFrames(1);
+        EXPECT_FALSE(band->isVisible());
+
+        call(*host, HostClass::UTILS, "showToast", R"({"msg":"ส่งของขวัญแล้ว","duration":2})");
+        engine::testing::runFrames(1);
+        EXPECT_TRUE(band->isVisible());
+        EXPECT_EQ(toast.shownText(), "ส่งของขวัญแล้ว");
+        director->replaceScene(engine::Scene::create());
+        engine::testing::runFrames(1);
+        EXPECT_EQ(director->getNotificationNode(), band) << "a scene change keeps the band";
+
+        clock.advanceMillis(2000);
+        engine::testing::runFrames(1);
+        EXPECT_FALSE(band->isVisible());
+        EXPECT_EQ(toast.shownText(), "");
+    }
+    EXPECT_EQ(director->getNotificationNode(), nullptr) << "gone with the overlay";
+    engine::testing::runFrames(1);  // and no update left behind
+}

@@ -305,6 +305,35 @@ TEST_F(RendererTest, RedrawsOnlyWhenSomethingVisibleChanged) {
     director->setFrameRenderer(nullptr);
 }
 
+TEST_F(RendererTest, NotificationNodeIsDrawnOverEveryScene) {
+    Renderer attached;
+    attached.setViewport(Viewport{200, 120, 1.f, 1.f, 0.f, 0.f});
+    auto* director = Director::getInstance();
+    director->setFrameRenderer(&attached);
+    sprite(red_, {50, 50})->setLocalZOrder(1000);
+    director->runWithScene(scene_);
+    engine::testing::runFrames(1);
+
+    auto notice = Sprite::create(blue_);
+    notice->setPosition(50, 50);
+    director->setNotificationNode(notice);
+    engine::testing::runFrames(1);
+    EXPECT_EQ(attached.pixelAt(50, 50), kBlue) << "over the scene, whatever its z-orders";
+    EXPECT_EQ(attached.framesDrawn(), 2u) << "setting it redraws";
+
+    // A new scene keeps it; hiding it shows the scene again.
+    auto other = Scene::create();
+    director->replaceScene(other);
+    engine::testing::runFrames(1);
+    EXPECT_EQ(attached.pixelAt(50, 50), kBlue);
+    notice->setVisible(false);
+    engine::testing::runFrames(1);
+    EXPECT_EQ(attached.pixelAt(50, 50), kBlack);
+
+    director->reset();
+    EXPECT_EQ(director->getNotificationNode(), nullptr);
+}
+
 TEST_F(RendererTest, ScreenshotWritesTheRunningScene) {
     const std::string shot = pictures_.path("shot.png");
     EXPECT_FALSE(takeScreenshot(shot)) << "no running scene yet";

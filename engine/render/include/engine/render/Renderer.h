@@ -62,8 +62,8 @@ public:
 
     // FrameRenderer: draws the scene when anything visible changed.
     void drawFrame(engine::Scene& scene) override;
-    // Draws `root` now, whatever changed.
-    void render(engine::Node& root);
+    // Draws `root` now, whatever changed, and `overlay` over it.
+    void render(engine::Node& root, engine::Node* overlay = nullptr);
 
     const Image& frame() const { return frame_; }
     // How many times the frame was actually drawn.
@@ -83,7 +83,8 @@ private:
     bool haveFrame_ = false;
 };
 
-// Draws the Director's running scene now into a PNG at the frame size.
+// Draws the Director's running scene (and its notification node) now into a
+// PNG at the frame size.
 // False (and a log line) without a running scene or when the file cannot be
 // written.
 bool takeScreenshot(const std::string& path);
