@@ -39,10 +39,18 @@ public:
     // The head, removed; when empty, waits up to `ms` milliseconds for one.
     // T{} (null for pointers) when the queue is still empty.
     T poll(int64_t ms) {
+        uint64_t ignored = 0;
+        return poll(ms, ignored);
+    }
+    // The same, also telling how many drains had happened when the head was
+    // taken: a consumer that holds an item for a while compares it with
+    // drainCount() to learn whether a clear came after it took the item.
+    T poll(int64_t ms, uint64_t& drainsAtTake) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!available() && ms > 0) {
             cond_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return available(); });
         }
+        drainsAtTake = drains_;
         if (!available()) return T{};
         T value = std::move(items_.front());
         items_.pop_front();
@@ -63,7 +71,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::deque<T> all;
         all.swap(items_);
+        ++drains_;
         return all;
+    }
+
+    uint64_t drainCount() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return drains_;
     }
 
     std::size_t size() const {
@@ -88,6 +102,7 @@ private:
     std::condition_variable cond_;
     std::deque<T> items_;
     bool held_ = false;
+    uint64_t drains_ = 0;
 };
 
 }  // namespace mina

@@ -257,15 +257,23 @@ void RequestResponseManager::connectingPass() {
     }
 
     std::vector<mina::IRequest*> batch;
+    uint64_t drainsAtTake = 0;
     if (holdRequests_.load()) {
         std::unique_lock<std::mutex> wake(wakeMutex_);
         wake_.wait_for(wake, std::chrono::milliseconds(kRequestPollMillis),
                        [this] { return connectingThread_.isStopping(); });
-    } else if (mina::IRequest* first = requestQueue_.poll(kRequestPollMillis)) {
+    } else if (mina::IRequest* first = requestQueue_.poll(kRequestPollMillis, drainsAtTake)) {
         batch.push_back(first);
     }
 
     std::lock_guard<std::recursive_mutex> lock(sessionLock_);
+    // A clear (reset, a failed connect) while this thread waited for the lock
+    // also drops the request it had already taken: a reset must not end in a
+    // connect attempt to no server and a false error.
+    if (!batch.empty() && requestQueue_.drainCount() != drainsAtTake) {
+        ENGINE_LOG_DEBUG("MINA", "request dropped by a clear: %s", batch.front()->toString().c_str());
+        deleteAll(batch);
+    }
     // Everything queued by now goes in this pass, also what came while this
     // thread waited for the lock.
     while (!holdRequests_.load()) {

@@ -63,6 +63,23 @@ TEST(MinaBlockingQueue, AHeldQueueKeepsItsItemsFromAConsumerAlreadyWaiting) {
     EXPECT_EQ(queue.poll(0), &value);
 }
 
+// A consumer holding a taken item learns whether a clear came after its take.
+TEST(MinaBlockingQueue, DrainCountTellsTakesBeforeAClearFromTakesAfterIt) {
+    mina::BlockingQueue<int*> queue;
+    int a = 1, b = 2;
+    queue.add(&a);
+    uint64_t seen = 99;
+    EXPECT_EQ(queue.poll(0, seen), &a);
+    EXPECT_EQ(seen, 0u);
+    EXPECT_TRUE(queue.drain().empty());
+    EXPECT_NE(queue.drainCount(), seen) << "the item taken before the clear is stale";
+    queue.add(&b);
+    EXPECT_EQ(queue.poll(0, seen), &b);
+    EXPECT_EQ(queue.drainCount(), seen) << "one taken after it is not";
+    EXPECT_EQ(queue.poll(0, seen), nullptr);
+    EXPECT_EQ(seen, 1u);
+}
+
 // Records every event it sees as "<name>.<event>" and passes it on.
 class RecordingFilter final : public mina::IOFilter {
 public:
