@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     // each player's next join is for.
     devserver::WebServer web(*store);
     web.setJoinAnnouncer([&table](int64_t userId, int32_t deskType) { table.expectJoin(userId, deskType); });
+    web.setDeskLeaver([&table](int64_t userId) { table.leaveDesk(userId); });
 
     // Listeners in start order; each prints its line once it is bound.
     struct Listener {

@@ -281,6 +281,14 @@ public:
         expected_[userId] = deskType;
     }
 
+    void leaveDesk(int64_t userId) {
+        onLoop([this, userId] {
+            // Not a quit the client sent: its own quit, arriving later, gets the answer.
+            if (member(userId)) leave(userId, wire::quit_reason::kConfirmed, false);
+            return 0;
+        });
+    }
+
     void assignSeat(int64_t userId, int seat) {
         std::lock_guard<std::mutex> lock(sharedMutex_);
         assignedSeat_[userId] = seat;
@@ -1179,6 +1187,7 @@ const std::string& TableServer::host() const { return impl_->host(); }
 void TableServer::stop() { impl_->stop(); }
 void TableServer::expectJoin(int64_t userId, int32_t deskType) { impl_->expectJoin(userId, deskType); }
 void TableServer::assignSeat(int64_t userId, int seat) { impl_->assignSeat(userId, seat); }
+void TableServer::leaveDesk(int64_t userId) { impl_->leaveDesk(userId); }
 TableServer::Stats TableServer::stats() { return impl_->stats(); }
 std::vector<InvitationInfo> TableServer::invitationsFor(int64_t userId) { return impl_->invitationsFor(userId); }
 std::vector<std::pair<int64_t, int64_t>> TableServer::takeFriendRequests() { return impl_->takeFriendRequests(); }

@@ -64,6 +64,12 @@ public:
     // The desk type the user's next join is for (the web side's game-server
     // choice tells it).
     void expectJoin(int64_t userId, int32_t deskType);
+    // Stands the user up from any desk as their quit would (a hand in play is
+    // folded, the stack goes back to the account) and returns when done. The
+    // web side calls it before answering the after-desk sync: the client
+    // sends its quit over the socket and asks for its money over HTTP at the
+    // same moment, and the money must include the stack whichever comes first.
+    void leaveDesk(int64_t userId);
     // Scripted mode: the seat the user takes at the next desk they join.
     void assignSeat(int64_t userId, int seat);
 

@@ -68,6 +68,8 @@ void registerBuiltInCommands(CommandRegistry& r) {
     });
 
     r.add("User.php", "syncAfterDesk", [](CommandContext& ctx, const Json&) {
+        // Sent right after leaving a table: the stack must be back first.
+        ctx.server.leaveDesk(ctx.userId);
         const auto u = requireUser(ctx);
         return Json::array({Json::array({u.money}), Json::array(), Json::array({u.level, u.curExp, u.totalExp})});
     });

@@ -81,6 +81,20 @@ void WebServer::announceJoin(int64_t userId, int32_t deskType) const {
     if (joinAnnouncer_) joinAnnouncer_(userId, deskType);
 }
 
+void WebServer::setDeskLeaver(DeskLeaver leaver) {
+    std::lock_guard<std::mutex> lock(verifierMutex_);
+    deskLeaver_ = std::move(leaver);
+}
+
+void WebServer::leaveDesk(int64_t userId) const {
+    DeskLeaver leaver;
+    {
+        std::lock_guard<std::mutex> lock(verifierMutex_);
+        leaver = deskLeaver_;
+    }
+    if (leaver) leaver(userId);
+}
+
 void WebServer::setFacebookVerifier(FacebookVerifier verifier) {
     std::lock_guard<std::mutex> lock(verifierMutex_);
     facebookVerifier_ = std::move(verifier);

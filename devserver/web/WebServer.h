@@ -95,6 +95,13 @@ public:
     void setJoinAnnouncer(JoinAnnouncer announcer) { joinAnnouncer_ = std::move(announcer); }
     void announceJoin(int64_t userId, int32_t deskType) const;
 
+    // Stands a user up from the table server's desks (TableServer::leaveDesk)
+    // before the after-desk sync reads their money. Asked on a worker thread.
+    // Unset, the money is read as it stands.
+    using DeskLeaver = std::function<void(int64_t userId)>;
+    void setDeskLeaver(DeskLeaver leaver);
+    void leaveDesk(int64_t userId) const;
+
     // The seasonal look served by loadCoverShow: [start, end, cover URL, lottery URL].
     struct CoverShow {
         int64_t start = 0;
@@ -128,10 +135,11 @@ private:
     std::atomic<int32_t> latestVersion_{87};
     std::atomic<int32_t> minimumVersion_{0};
     // May be replaced while the server runs (tests do).
-    mutable std::mutex verifierMutex_;
+    mutable std::mutex verifierMutex_;  // the verifier and the desk leaver
     FacebookVerifier facebookVerifier_;
     SeatLocator seatLocator_;
     JoinAnnouncer joinAnnouncer_;
+    DeskLeaver deskLeaver_;
     CoverShow coverShow_;
 };
 

@@ -118,7 +118,9 @@ TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
         [&] {
             return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
         },
-        60 * 60));
+        60 * 60))
+        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
+        << ", client money " << user->getUserMoney();
     const int64_t serverMoney = h.servers().store().money(uid);
     const int64_t net = h.servers().store().netOfHands(uid);
     std::printf("e2e: hands played %lld (client saw %zu), presses %ld, start %lld, net %lld, client money %lld, "

@@ -491,6 +491,35 @@ TEST_F(TableServerTest, StopSettlesTheOpenHand) {
     EXPECT_TRUE(ca->closedByServer());
 }
 
+// The after-desk sync may reach the web side before the client's quit reaches
+// this server: standing the player up from there settles the same way, once.
+TEST_F(TableServerTest, LeaveDeskFromTheWebSideSettlesBeforeTheClientsQuit) {
+    startServer();
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 0);
+    join(*cb, b, 1000, 1);
+    ASSERT_TRUE(ca->waitFor(17002));  // a hand is running, blinds are in
+
+    server_->leaveDesk(a.id);
+    ASSERT_TRUE(cb->waitFor(50002)) << "the others see the player leave";
+    EXPECT_EQ(store_->money(b.id) + store_->money(a.id) + server_->stats().chipsOnTables, 200000);
+    const int64_t settled = store_->money(a.id);
+    EXPECT_GE(settled, 100000 - 20) << "only the blind stays in the pot";
+
+    // The quit the client sent meanwhile still gets its answer, and moves nothing.
+    ca->request(50000, Out().i32(0).i32(0));
+    auto quit = ca->waitFor(50003);
+    ASSERT_TRUE(quit);
+    In in{quit->payload};
+    EXPECT_EQ(in.i32(), 0);
+    EXPECT_EQ(in.i64(), settled);
+    EXPECT_EQ(store_->money(a.id), settled);
+
+    server_->leaveDesk(a.id);  // nobody seated: nothing happens
+    EXPECT_EQ(store_->money(a.id), settled);
+}
+
 TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
     TableServerOptions o;
     o.giftPrice = 100;

@@ -186,6 +186,20 @@ TEST_F(WebServerTest, BatchNeedsALiveSessionOfThatUser) {
     }
 }
 
+// The stack comes back from the table before the after-desk sync reads the money.
+TEST_F(WebServerTest, AfterDeskSyncStandsThePlayerUpFirst) {
+    Session s = guest("dev");
+    std::vector<int64_t> stoodUp;
+    server->setDeskLeaver([&](int64_t userId) {
+        stoodUp.push_back(userId);
+        ASSERT_TRUE(store->adjustMoney(userId, 1234, "stack back"));
+    });
+    Json r = batch(s.userId, s.sessionId, Json::array({Json::array({"User.php", "syncAfterDesk", Json::array({4})})}));
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(stoodUp, std::vector<int64_t>{s.userId});
+    EXPECT_EQ(r[1][0][0], Json::array({server->startingMoney() + 1234}));
+}
+
 TEST_F(WebServerTest, MixedBatchAnswersEveryCommandInOrder) {
     Session s = guest("dev");
     ASSERT_TRUE(store->adjustCoins(s.userId, 7, "test"));
