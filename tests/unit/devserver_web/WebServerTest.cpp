@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <mutex>
 #include <thread>
 
 #include "devserver/store/AccountStore.h"
@@ -189,14 +190,19 @@ TEST_F(WebServerTest, BatchNeedsALiveSessionOfThatUser) {
 // The stack comes back from the table before the after-desk sync reads the money.
 TEST_F(WebServerTest, AfterDeskSyncStandsThePlayerUpFirst) {
     Session s = guest("dev");
+    std::mutex mutex;  // the leaver runs on a server thread
     std::vector<int64_t> stoodUp;
     server->setDeskLeaver([&](int64_t userId) {
+        std::lock_guard<std::mutex> lock(mutex);
         stoodUp.push_back(userId);
         ASSERT_TRUE(store->adjustMoney(userId, 1234, "stack back"));
     });
     Json r = batch(s.userId, s.sessionId, Json::array({Json::array({"User.php", "syncAfterDesk", Json::array({4})})}));
     ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(stoodUp, std::vector<int64_t>{s.userId});
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(stoodUp, std::vector<int64_t>{s.userId});
+    }
     EXPECT_EQ(r[1][0][0], Json::array({server->startingMoney() + 1234}));
 }
 
