@@ -17,6 +17,7 @@
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
+#include "table/PlayerManager.h"
 #include "table/TableLinks.h"
 
 namespace {
@@ -65,6 +66,8 @@ void ClientWiring::wire(const Options& options) {
         if (AbstractLayer* layer = tableLayer()) layer->hideLoading();
     };
     g.norExit = [] { MainGameManager::getInstance()->norExit(); };
+    PlayerManager::getInstance()->setProfileLoader(
+        [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
     RequestController::getInstance()->setLinks(GatewayLinks::defaults());
     if (options.pumpGateway) {

@@ -11,6 +11,7 @@
 #include "storage/LocalDataManager.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
+#include "table/PlayerManager.h"
 
 namespace {
 
@@ -64,6 +65,13 @@ void UserModel::loadUIChange() { send(F::FUNCTION_LOAD_COVERSHOW, JSONNode::arra
 
 void UserModel::report(int64_t userId) { send(F::FUNCTION_REPORT, argList({std::to_string(userId)})); }
 
+void UserModel::loadPlayerData(const std::vector<std::string>& uids) {
+    if (uids.empty()) return;
+    JSONNode args = JSONNode::array();
+    for (const std::string& uid : uids) args.push_back(uid);
+    send(F::FUNCTION_LOADPLAYERDATA, args);
+}
+
 void UserModel::batchLoad() { send(F::FUNCTION_BATCH_LOAD, argList({1, 4})); }
 
 void UserModel::batchLoadFirst() { send(F::FUNCTION_BATCH_LOAD, argList({4})); }
@@ -96,6 +104,37 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_GETUSERCOIN) responseUserChip(result);
     else if (method == F::FUNCTION_SYNC_AFTERDESK) responseAfterDesk(result);
     else if (method == F::FUNCTION_LOAD_COVERSHOW) responseCoverShow(result);
+    else if (method == F::FUNCTION_LOADPLAYERDATA) responsePlayerData(result);
+}
+
+void UserModel::responsePlayerData(const JSONNode& result) {
+    if (!result.is_array()) return;
+    // Profiles for a table that was left meanwhile have no records to land on.
+    if (!MainGameManager::getInstance()->hasTableScene()) return;
+    constexpr size_t kEntrySize = 13;
+    for (const JSONNode& entry : result) {
+        if (!entry.is_array() || entry.size() < kEntrySize) continue;  // short entries are ignored whole
+        std::vector<Poker> bestHand;
+        const JSONNode cards = JSONHelper::optJSONArray(entry, 12);
+        if (cards.is_array() && cards.size() == 10)
+            for (int i = 0; i < 10; i += 2)
+                bestHand.emplace_back(JSONHelper::optInt(cards, i, -1), JSONHelper::optInt(cards, i + 1, -1));
+        PlayerProfile profile;
+        profile.uid = JSONHelper::optInt64(entry, 0, -1);
+        profile.name = JSONHelper::optString(entry, 1);
+        profile.avatar = JSONHelper::optString(entry, 2);
+        profile.facebookId = JSONHelper::optString(entry, 3);
+        profile.tournamentRank = JSONHelper::optInt(entry, 4);
+        profile.honor = JSONHelper::optInt(entry, 5);
+        profile.wins = JSONHelper::optInt(entry, 6);
+        profile.losses = JSONHelper::optInt(entry, 7);
+        profile.level = JSONHelper::optInt(entry, 8);
+        profile.biggestWin = JSONHelper::optInt64(entry, 9);
+        profile.curExp = JSONHelper::optInt(entry, 10);
+        profile.totalExp = JSONHelper::optInt(entry, 11);
+        profile.bestHand = std::move(bestHand);
+        if (profile.uid > 0) PlayerManager::getInstance()->applyProfile(profile);
+    }
 }
 
 void UserModel::responseUserChip(const JSONNode& result) {

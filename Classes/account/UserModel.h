@@ -33,6 +33,13 @@ public:
     void loadUserInfoAfterGame();
     void loadUIChange();
     void report(int64_t userId);
+    // Profiles of the other players at the table, by uid as decimal text.
+    // The reply is a list of entries, one per known player:
+    //   [uid, name, icon, Facebook id, tournament rank, honour, wins, losses,
+    //    level, biggest win, current experience, total experience,
+    //    best hand (ten numbers, type and number of five cards, or empty)]
+    // and each entry goes to the seat records with that uid.
+    void loadPlayerData(const std::vector<std::string>& uids);
     void batchLoad();
     void batchLoadFirst();
 
@@ -48,6 +55,7 @@ public:
     void responseUserChip(const JSONNode& result);
     void responseAfterDesk(const JSONNode& result);
     void responseCoverShow(const JSONNode& result);
+    void responsePlayerData(const JSONNode& result);
 
     Random48& random() { return random_; }
 

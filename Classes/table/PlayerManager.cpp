@@ -219,6 +219,17 @@ void PlayerManager::showPlayerBasicInfo(int index) {
     else view->setAvatar(record->getPlayerAvatar(), record->getPlayerFBID());
 }
 
+void PlayerManager::applyProfile(const PlayerProfile& profile) {
+    for (int i = 0; i < kPlayerCount; ++i) {
+        Player* record = getPlayerData(i);
+        if (!record || !record->getPlayerInDesk() || record->getPlayerUID() != profile.uid) continue;
+        record->setDataFromPhp(profile.name, profile.avatar, profile.facebookId, profile.tournamentRank, profile.honor);
+        record->setPlayerInfoDetail(profile.wins, profile.losses, profile.level, profile.biggestWin, profile.curExp,
+                                    profile.totalExp, profile.bestHand);
+        showPlayerBasicInfo(i);
+    }
+}
+
 void PlayerManager::showPlayerRoundChip(PlayerNode* view, Player* record) {
     if (!view || !record) return;
     if (record->getPlayerRoundChip() > 0) view->showRoundChip(record->getPlayerRoundChip());

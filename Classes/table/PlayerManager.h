@@ -24,6 +24,23 @@
 #include "table/Player.h"
 #include "table/PlayerNode.h"
 
+// A player's profile as the web side knows it (UserModel::loadPlayerData).
+struct PlayerProfile {
+    int64_t uid = -1;
+    std::string name;
+    std::string avatar;
+    std::string facebookId;
+    int32_t tournamentRank = 0;
+    int32_t honor = 0;
+    int32_t wins = 0;
+    int32_t losses = 0;
+    int32_t level = 0;
+    int64_t biggestWin = 0;
+    int32_t curExp = 0;
+    int32_t totalExp = 0;
+    std::vector<Poker> bestHand;
+};
+
 class PlayerManager : public engine::Node {
 public:
     static constexpr int kPlayerCount = 9;
@@ -56,6 +73,8 @@ public:
     void showPlayersInGame();
     void showNewPlayer(int index);
     void showPlayerBasicInfo(int index);
+    // Every seat record of that uid takes the profile and shows it.
+    void applyProfile(const PlayerProfile& profile);
     void showPlayerRoundChip(PlayerNode* view, Player* record);
     void showPlayerActioned(int index);
     void clearPlayerActions();

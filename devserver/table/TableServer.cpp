@@ -73,6 +73,21 @@ std::array<WireCard, 5> bestHandFromText(const std::string& text) {
     return out;
 }
 
+// Bots look like the players of a Thai room: a nickname (numbered once the
+// list has gone round) and one of the built-in avatars 1 to 6.
+std::string botName(int64_t seq) {
+    static const char* const kNames[] = {"สมชาย", "Nok", "Lek", "ปิยะ", "มานี", "Beam", "อรุณ", "Ploy",
+                                         "Ton",    "วิชัย", "Fon", "สุดา", "Mek", "Bank", "ชัยวัฒน์", "Oil"};
+    constexpr int64_t kCount = static_cast<int64_t>(sizeof kNames / sizeof kNames[0]);
+    const int64_t i = (seq - 1) % kCount;
+    const int64_t round = (seq - 1) / kCount;
+    std::string name = kNames[i];
+    if (round > 0) name += " " + std::to_string(round + 1);
+    return name;
+}
+
+std::string botAvatar(int64_t seq) { return std::to_string(1 + (seq - 1) % 6); }
+
 }  // namespace
 
 class TableServer::Impl {
@@ -217,6 +232,11 @@ public:
     Impl(AccountStore& store, TableServerOptions options)
         : store_(store), options_(std::move(options)), acceptor_(io_) {
         script_ = parseCards(options_.scriptedDeck);
+        // Bots made by earlier runs on this database sit down again before new
+        // ones are made, and new ones continue the names.
+        freeBots_ = store_.bots();
+        std::reverse(freeBots_.begin(), freeBots_.end());
+        botSeq_ = static_cast<int64_t>(freeBots_.size());
     }
 
     ~Impl() { stop(); }
@@ -841,7 +861,9 @@ private:
             if (store_.takeToDesk(candidate, buyIn)) bot = candidate;
         }
         if (bot == 0) {
-            bot = store_.createBot("Bot " + std::to_string(++botSeq_), options_.botMoney);
+            ++botSeq_;
+            bot = store_.createBot(botName(botSeq_), options_.botMoney);
+            if (bot != 0) store_.setAvatar(bot, botAvatar(botSeq_));
             botMoneyCreated_ += options_.botMoney;
             if (bot == 0 || !store_.takeToDesk(bot, buyIn)) {
                 ENGINE_LOG_WARN(kTag, "desk %d: no bot could be seated", d.deskNum);

@@ -1,6 +1,4 @@
 // LoginTH.processLogin: twelve texts in, [code, user array, server time, update info] out.
-#include <sstream>
-
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/WebServer.h"
@@ -17,19 +15,6 @@ constexpr const char* kTag = "WEB";
 // Argument positions of the login list.
 enum LoginArg { kClientType = 0, kVersion = 1, kDeviceId = 3, kAccountId = 4, kFacebookId = 9, kFacebookToken = 10 };
 constexpr size_t kLoginArgCount = 12;
-
-Json bestHand(const std::string& stored) {
-    Json cards = Json::array();
-    std::stringstream in(stored);
-    std::string part;
-    while (std::getline(in, part, ',')) {
-        Json value = part;
-        int64_t n;
-        if (!readInt64(value, n)) return Json::array();
-        cards.push_back(n);
-    }
-    return cards.size() == 10 ? cards : Json::array();
-}
 
 // The desktop host signs a guest in with its device-bound guest id as the
 // account id: plain hexadecimal, which no platform account id ("hm...") is.
@@ -62,7 +47,7 @@ Json userArray(const AccountStore::User& u, int64_t sessionId) {
         u.winNum,             // 10
         u.loseNum,            // 11
         u.biggestWin,         // 12
-        bestHand(u.bestHand), // 13
+        bestHandJson(u.bestHand), // 13
         deskConfigurations(), // 14
         u.friendCapacity,     // 15
         u.honor,              // 16

@@ -15,6 +15,8 @@ constexpr int kJoinUnknownDesk = 2;
 constexpr int kJoinNoTableServer = 3;
 
 constexpr size_t kMaxNameBytes = 64;
+// A table has nine seats; a longer list is not a table's.
+constexpr size_t kMaxProfiles = 16;
 
 AccountStore::User requireUser(CommandContext& ctx) {
     auto u = ctx.store.user(ctx.userId);
@@ -78,6 +80,24 @@ void registerBuiltInCommands(CommandRegistry& r) {
         const std::string name = textAt(args, 0);
         if (name.empty() || name.size() > kMaxNameBytes) return Json::array({1});
         return Json::array({ctx.store.setName(ctx.userId, name) ? 0 : 1});
+    });
+
+    // Profiles of the players at the table, one entry per known uid:
+    // [uid, name, icon, Facebook id, tournament rank, honour, wins, losses,
+    //  level, biggest win, current and total experience, best hand].
+    r.add("User.php", "loadPlayerData", [](CommandContext& ctx, const Json& args) {
+        Json out = Json::array();
+        if (!args.is_array()) return out;
+        for (size_t i = 0; i < args.size() && i < kMaxProfiles; ++i) {
+            int64_t uid = 0;
+            if (!readInt64(args[i], uid) || uid <= 0) continue;
+            const auto u = ctx.store.user(uid);
+            if (!u) continue;
+            out.push_back(Json::array({u->id, u->name, u->avatar, u->loginType == 3 ? u->accountId : std::string(),
+                                       u->tournamentRank, u->honor, u->winNum, u->loseNum, u->level, u->biggestWin,
+                                       u->curExp, u->totalExp, bestHandJson(u->bestHand)}));
+        }
+        return out;
     });
 
     r.add("Game.php", "choseGameServer", choseGameServer);

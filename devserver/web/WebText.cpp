@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sstream>
 
 namespace devserver {
 
@@ -25,6 +26,18 @@ bool readInt64(const nlohmann::ordered_json& node, int64_t& out) {
 std::string textAt(const nlohmann::ordered_json& array, size_t index) {
     if (!array.is_array() || index >= array.size() || !array[index].is_string()) return "";
     return array[index].get<std::string>();
+}
+
+nlohmann::ordered_json bestHandJson(const std::string& stored) {
+    nlohmann::ordered_json cards = nlohmann::ordered_json::array();
+    std::stringstream in(stored);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        int64_t n;
+        if (!readInt64(nlohmann::ordered_json(part), n)) return nlohmann::ordered_json::array();
+        cards.push_back(n);
+    }
+    return cards.size() == 10 ? cards : nlohmann::ordered_json::array();
 }
 
 std::string loggable(const std::string& text) {

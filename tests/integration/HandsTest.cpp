@@ -109,6 +109,19 @@ TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
     ASSERT_TRUE(played) << "hands played: " << h.servers().table().stats().handsPlayed - handsAtJoin;
     EXPECT_GT(presses, 0) << "the automatic player acted through the betting buttons";
 
+    // Everybody else at the table shows the profile the web side has for them.
+    int others = 0;
+    for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
+        const Player* p = PlayerManager::getInstance()->getPlayerData(i);
+        if (i == PlayerManager::kLocalIndex || !p || !p->getPlayerInDesk()) continue;
+        const auto account = h.servers().store().user(p->getPlayerUID());
+        ASSERT_TRUE(account) << "seat " << i;
+        EXPECT_EQ(p->getPlayerName(), account->name) << "seat " << i;
+        EXPECT_EQ(PlayerManager::getInstance()->getPlayerNode(i)->getPlayerName(), account->name) << "seat " << i;
+        ++others;
+    }
+    EXPECT_GT(others, 0);
+
     MainGameManager::getInstance()->exitMainGame();
     ASSERT_TRUE(h.stepUntil(lobbyShown)) << "back to the lobby";
     // The table server gives the stack back to the account, then the

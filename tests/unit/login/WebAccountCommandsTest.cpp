@@ -109,6 +109,24 @@ TEST_F(WebAccountCommandsTest, RecordCommandsAnswerInTheShapesTheClientReads) {
     EXPECT_LT(store_->money(userId_), before);
 }
 
+TEST_F(WebAccountCommandsTest, PlayerProfilesAnswerForKnownUidsOnly) {
+    const int64_t bot = store_->createBot("สมชาย", 5000);
+    ASSERT_TRUE(store_->setAvatar(bot, "3"));
+    const Json r = command("User.php", "loadPlayerData",
+                           Json::array({std::to_string(bot), "nonsense", "999999", userId_}));
+    ASSERT_EQ(r.size(), 2u) << r.dump();
+    const Json& first = r[0];
+    ASSERT_EQ(first.size(), 13u);
+    EXPECT_EQ(first[0], bot);
+    EXPECT_EQ(first[1], devserver::formUrlEncode("สมชาย"));
+    EXPECT_EQ(first[2], "3");
+    EXPECT_EQ(first[3], "") << "a guest or bot has no Facebook id";
+    EXPECT_EQ(first[8], 1) << "level";
+    EXPECT_EQ(first[12], Json::array()) << "no best hand yet";
+    EXPECT_EQ(r[1][0], userId_);
+    EXPECT_EQ(command("User.php", "loadPlayerData", Json::array()), Json::array());
+}
+
 TEST_F(WebAccountCommandsTest, AWrongSessionIsAnsweredWithStatusThree) {
     command("User.php", "batchLoad", Json::array({1, 4}), sessionId_ + 1);
     EXPECT_EQ(lastStatus_, 3);

@@ -378,6 +378,29 @@ TEST_F(SeatsTest, ProfilesAreAskedForOnceAndReportedPlayersShowTheDefaultPicture
     seats()->setProfileLoader({});
 }
 
+TEST_F(SeatsTest, AProfileLandsOnTheSeatsOfItsUidOnly) {
+    sit(0, 1000, 0, 0);
+    sit(3, 1000, 0, 0);
+    PlayerProfile p;
+    p.uid = 9003;
+    p.name = "ปิยะ";
+    p.avatar = "5";
+    p.wins = 12;
+    p.losses = 7;
+    p.level = 4;
+    p.bestHand = {Poker(3, 1), Poker(-1, 0), Poker(2, 13)};  // the middle card is "no card"
+    seats()->applyProfile(p);
+    EXPECT_EQ(view(3)->getPlayerName(), "ปิยะ");
+    EXPECT_EQ(view(3)->getAvatarImage()->getTextureName(), PokerUtil::getNormalAvatarPath(5));
+    EXPECT_FALSE(record(3)->getBasicInfoCleared());
+    EXPECT_EQ(record(3)->getPlayerCareerWin(), 12);
+    EXPECT_EQ(record(3)->getPlayerLevel(), 4);
+    EXPECT_EQ(record(3)->getBestHand().size(), 2u);
+    EXPECT_TRUE(record(0)->getBasicInfoCleared()) << "another uid's seat is untouched";
+    p.uid = 4242;  // nobody at the table
+    seats()->applyProfile(p);
+}
+
 TEST_F(SeatsTest, LeavingAndNewHandsClearTheSeats) {
     sit(2, 1000, 50, 1);
     record(2)->setDataFromPhp("Beam", "4", "", 0, 0);
