@@ -7,10 +7,13 @@
 // on ports the OS picks, with their database in the data folder. A window
 // opens when a display is present (headless otherwise, or with --headless).
 // With --frames N the client runs N frames of 1/60 s as fast as it can and
-// exits 0 (a smoke check); otherwise it runs until the window is closed.
+// exits 0 (a smoke check); otherwise it runs until the window is closed or
+// the process gets SIGINT or SIGTERM.
 // --shot writes the last frame as a PNG on the way out.
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,7 @@
 #include "app/AppDelegate.h"
 #include "common/ClientConfig.h"
 #include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -76,6 +80,19 @@ std::string baseOf(const std::string& gateway) {
     return slash == std::string::npos ? gateway : gateway.substr(0, slash);
 }
 
+// Ctrl-C or a stop from the system ends the loop like the close button, so
+// the embedded servers settle open hands and no stack is lost.
+std::atomic<bool> stopRequested{false};
+extern "C" void onStopSignal(int) { stopRequested.store(true); }
+
+void installStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +108,7 @@ int main(int argc, char** argv) {
     ::chmod(dataDir.c_str(), 0700);
     engine::FileUtils::getInstance()->setWritablePath(dataDir);
     engine::Settings::getInstance()->reload();
+    installStopSignals();
 
     app::EmbeddedServers servers;
     std::string gateway = args.gateway;
@@ -139,12 +157,20 @@ int main(int argc, char** argv) {
     AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
     auto toast = std::make_unique<desktop::ToastOverlay>([&host] { return host->currentToast(); });
 
+    int stopTarget = 0;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [&frontEnd](float) {
+            if (stopRequested.load()) frontEnd->stop();
+        },
+        &stopTarget, 0, false);
     if (args.frames > 0) {
-        for (long i = 0; i < args.frames && frontEnd->step(1.0f / 60); ++i) {
+        for (long i = 0; i < args.frames && !stopRequested.load() && frontEnd->step(1.0f / 60); ++i) {
         }
     } else {
         frontEnd->run();
     }
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&stopTarget);
+    if (stopRequested.load()) std::printf("velmoria-poker: stopping on a signal\n");
     // The last frame, as the player saw it: for bug reports and checks by eye.
     if (!args.shot.empty()) {
         if (frontEnd->writeFrame(args.shot)) std::printf("velmoria-poker: last frame written to %s\n", args.shot.c_str());
