@@ -493,6 +493,43 @@ int64_t AccountStore::createBot(const std::string& name, int64_t money) {
     return id;
 }
 
+int64_t AccountStore::lastHandId() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COALESCE(MAX(hand_id), 0) FROM hand_results");
+    return s.row() ? s.i64(0) : 0;
+}
+
+int64_t AccountStore::recoverDeskStacks() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<std::pair<int64_t, int64_t>> open;
+    {
+        Stmt s(*impl_,
+               "SELECT u.id,"
+               " COALESCE((SELECT -SUM(delta) FROM money_log m WHERE m.user_id = u.id"
+               "           AND m.reason IN ('desk_in', 'desk_out', 'desk_recover')), 0)"
+               " + COALESCE((SELECT SUM(net) FROM hand_results h WHERE h.user_id = u.id), 0)"
+               " FROM users u");
+        while (s.row()) {
+            if (s.i64(1) != 0) open.emplace_back(s.i64(0), s.i64(1));
+        }
+    }
+    int64_t total = 0;
+    for (const auto& [userId, balance] : open) {
+        if (balance < 0) {
+            // More came back than went in: the records disagree; take nothing.
+            ENGINE_LOG_ERROR(kTag, "user %lld: desk records are %lld chips short; left as they are",
+                             static_cast<long long>(userId), static_cast<long long>(-balance));
+            continue;
+        }
+        if (impl_->moveMoney(userId, balance, "desk_recover")) {
+            ENGINE_LOG_WARN(kTag, "user %lld: %lld chips left on a desk by an unsettled stop are back",
+                            static_cast<long long>(userId), static_cast<long long>(balance));
+            total += balance;
+        }
+    }
+    return total;
+}
+
 std::vector<int64_t> AccountStore::bots() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     std::vector<int64_t> ids;

@@ -91,6 +91,16 @@ public:
     // bookkeeping: starting money + net of the hands == final money).
     void recordHandResult(int64_t handId, int64_t userId, int64_t net);
     int64_t netOfHands(int64_t userId) const;
+    // The highest hand id recorded: a table server numbers its hands on from it.
+    int64_t lastHandId() const;
+
+    // Chips that went to a desk and never came back because the process ended
+    // without settling (a crash, a kill): per user, what was taken to desks
+    // plus the results of the finished hands minus what came back. Each such
+    // balance is credited to its account ("desk_recover"), so a hand that was
+    // running when the process ended is void, as a clean stop makes it.
+    // Returns the total credited. Only while no table server serves this store.
+    int64_t recoverDeskStacks();
 
     // Bots are ordinary accounts flagged as bots so the table server can seat them.
     int64_t createBot(const std::string& name, int64_t money);

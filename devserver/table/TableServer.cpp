@@ -232,6 +232,10 @@ public:
     Impl(AccountStore& store, TableServerOptions options)
         : store_(store), options_(std::move(options)), acceptor_(io_) {
         script_ = parseCards(options_.scriptedDeck);
+        // Stacks an earlier run could not settle go back before anyone sits
+        // down, and hand numbers continue so no result is overwritten.
+        store_.recoverDeskStacks();
+        handSeq_ = store_.lastHandId();
         // Bots made by earlier runs on this database sit down again before new
         // ones are made, and new ones continue the names.
         freeBots_ = store_.bots();

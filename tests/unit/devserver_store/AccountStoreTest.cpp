@@ -134,6 +134,25 @@ TEST(AccountStore, HandResultsAddUpAndARetryDoesNotCountTwice) {
     EXPECT_EQ(s->netOfHands(u.id + 1), 0);
 }
 
+// A process that ended with players seated: their stacks as of the last
+// finished hand come back once, and records that do not add up take nothing.
+TEST(AccountStore, UnsettledDeskStacksComeBackOnce) {
+    auto s = memoryStore();
+    auto u = s->findOrCreateGuest("dev-u", 5000);
+    auto v = s->findOrCreateGuest("dev-v", 5000);
+    ASSERT_TRUE(s->takeToDesk(u.id, 1000));
+    s->recordHandResult(7, u.id, 250);
+    s->recordHandResult(8, u.id, -50);
+    s->returnFromDesk(v.id, 300);  // back from a desk it never went to
+    EXPECT_EQ(s->lastHandId(), 8);
+
+    EXPECT_EQ(s->recoverDeskStacks(), 1200);
+    EXPECT_EQ(s->money(u.id), 5000 + 200);
+    EXPECT_EQ(s->money(u.id), 5000 + s->netOfHands(u.id));
+    EXPECT_EQ(s->money(v.id), 5300);
+    EXPECT_EQ(s->recoverDeskStacks(), 0);
+}
+
 TEST(AccountStore, BotsAreSeparateFromGuests) {
     auto s = memoryStore();
     int64_t b1 = s->createBot("Bot A", 5000);

@@ -334,6 +334,7 @@ TEST_F(TableServerTest, ScriptedHeadsUpHandInTheOrderTheClientExpects) {
     EXPECT_EQ(store_->money(a.id) + store_->money(b.id), 200000);
     EXPECT_EQ(store_->netOfHands(a.id), store_->money(a.id) - 100000);
     EXPECT_EQ(server_->stats().chipsOnTables, 0);
+    EXPECT_EQ(store_->recoverDeskStacks(), 0) << "a player who left mid-hand is square";
 }
 
 TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
@@ -458,6 +459,8 @@ TEST_F(TableServerTest, BotsFillSeatsPlayAndChipsAreConserved) {
     for (int64_t bot : store_->bots()) total += store_->money(bot);
     EXPECT_EQ(total + st.feesTaken, 100000 + st.botMoneyCreated);
     EXPECT_EQ(store_->netOfHands(a.id), store_->money(a.id) - 100000);
+    EXPECT_EQ(store_->lastHandId(), st.handsPlayed);
+    EXPECT_EQ(store_->recoverDeskStacks(), 0) << "a settled stop leaves nothing to recover";
 }
 
 TEST_F(TableServerTest, IdlePlayersAreRemovedForInactivity) {
@@ -489,6 +492,7 @@ TEST_F(TableServerTest, StopSettlesTheOpenHand) {
     EXPECT_EQ(store_->money(a.id), 100000);
     EXPECT_EQ(store_->money(b.id), 100000);
     EXPECT_TRUE(ca->closedByServer());
+    EXPECT_EQ(store_->recoverDeskStacks(), 0);
 }
 
 // The after-desk sync may reach the web side before the client's quit reaches
@@ -518,6 +522,15 @@ TEST_F(TableServerTest, LeaveDeskFromTheWebSideSettlesBeforeTheClientsQuit) {
 
     server_->leaveDesk(a.id);  // nobody seated: nothing happens
     EXPECT_EQ(store_->money(a.id), settled);
+}
+
+// A stack an earlier run left on a desk (it was killed) is back before anyone sits down.
+TEST_F(TableServerTest, StacksAnUnsettledRunLeftAreBackAtStart) {
+    Account a = account("dev-a");
+    ASSERT_TRUE(store_->takeToDesk(a.id, 700));
+    store_->recordHandResult(41, a.id, 60);
+    startServer();
+    EXPECT_EQ(store_->money(a.id), 100000 + 60);
 }
 
 TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
