@@ -36,6 +36,7 @@
 #include "table/PlayerManager.h"
 #include "table/TableLinks.h"
 #include "table/TableViews.h"
+#include "unit/net/DeliverFrame.h"
 #include "unit/net/FrameBytes.h"
 
 namespace flow {
@@ -343,17 +344,7 @@ inline Bytes quitDesk(int32_t reason, int64_t money, int32_t desk, int32_t hand)
     return Bytes().i32(reason).i64(money).i32(desk).i32(hand);
 }
 
-// Decodes one frame and runs it as the socket side hands it to the game thread.
-inline void deliver(int32_t type, const Bytes& payload) {
-    mina::IOBuffer buffer(64);
-    buffer.setAutoExpansion(true);
-    wire::load(buffer, wire::frame(type, payload));
-    ResponseDecoder::Status status;
-    BaseResponse* response = ResponseDecoder::decode(&buffer, &status);
-    ASSERT_EQ(status, ResponseDecoder::Status::Decoded);
-    response->doProcess(nullptr);
-    SocketResponseManager::getInstance()->dealResponsesInGLThread();
-}
+using wire::deliver;
 
 // Message type codes.
 enum : int32_t {

@@ -19,6 +19,7 @@
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/PlayerManager.h"
+#include "unit/net/DeliverFrame.h"
 #include "unit/net/FrameBytes.h"
 
 using wire::Bytes;
@@ -58,17 +59,7 @@ protected:
     static User* user() { return UserModel::getInstance()->getUser(); }
     static Player* place(int index) { return PlayerManager::getInstance()->getPlayerData(index); }
 
-    // Decodes one frame and runs it the way the socket side hands it over.
-    static void deliver(int32_t type, const Bytes& payload) {
-        mina::IOBuffer buffer(64);
-        buffer.setAutoExpansion(true);
-        wire::load(buffer, wire::frame(type, payload));
-        ResponseDecoder::Status status;
-        BaseResponse* response = ResponseDecoder::decode(&buffer, &status);
-        ASSERT_EQ(status, ResponseDecoder::Status::Decoded);
-        response->doProcess(nullptr);
-        SocketResponseManager::getInstance()->dealResponsesInGLThread();
-    }
+    static void deliver(int32_t type, const Bytes& payload) { wire::deliver(type, payload); }
 
     static Bytes desk(int32_t deskNum = kDesk, int32_t hand = kHand) { return Bytes().i32(deskNum).i32(hand); }
 
