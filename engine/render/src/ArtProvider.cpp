@@ -212,7 +212,21 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
-    // Buttons come before icons so "btn_close" is a button.
+    // A dialog's close control is the round cross wherever it is named, and a
+    // text field's background is a plain field: neither is a labelled button.
+    if (w.baseHas("close")) {
+        info.kind = ArtKind::Icon;
+        info.label = "close";
+        return info;
+    }
+    if (w.baseHasAny("edit", "editbox", "input", "textfield", "field") &&
+        w.baseHasAny("bg", "box", "frame", "background")) {
+        info.kind = ArtKind::Icon;
+        info.label = "field";
+        return info;
+    }
+
+    // Buttons come before the other icons, so "btn_gift" is a button.
     if (w.baseHasAny("btn", "button")) {
         info.kind = ArtKind::Button;
         for (const char* colour : {"green", "red", "blue", "yellow", "orange", "grey", "gray", "purple"})

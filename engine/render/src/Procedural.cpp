@@ -450,6 +450,16 @@ void icon(cairo_t* cr, const std::string& which, double w, double h) {
         cairo_stroke(cr);
         return;
     }
+    if (which == "field") {
+        // A sunken field: dark inside, a thin light rim.
+        roundedRect(cr, 0.5, 0.5, w - 1, h - 1, std::min(h * 0.25, 8.0));
+        cairo_set_source_rgba(cr, 0.04, 0.05, 0.08, 0.85);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 0.75, 0.78, 0.85, 0.6);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        return;
+    }
     if (which == "star") {
         star(cr, w / 2, h * 0.53, std::min(w, h) * 0.48);
         setColour(cr, hex(0xf5c542));
@@ -708,6 +718,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
             if (w == "dealer" || w == "coin" || w == "star") return {24, 24};
             if (w == "sb" || w == "bb") return {22, 22};
             if (w == "close") return {36, 36};
+            if (w == "field") return {240, 36};
             if (w == "gift") return {40, 40};
             if (w == "win_frame") return {92, 116};
             if (w == "seat") return {86, 110};
