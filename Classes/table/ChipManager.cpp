@@ -77,14 +77,21 @@ void ChipManager::showCollectChipAnimation(engine::Node* layer) {
     collectionOver_ = false;
     const uint64_t run = ++collectRun_;
     const uint64_t hand = MainGameManager::getInstance()->getHandTag();
+    PlayerManager* players = PlayerManager::getInstance();
+    SeatAmounts bets{};
+    for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
+        const Player* p = players->getPlayerData(i);
+        bets[static_cast<size_t>(i)] = p != nullptr && p->getPlayerInDesk() ? p->getPlayerRoundChip() : 0;
+    }
+    players->clearPlayerRoundChips();
     engine::RefPtr<engine::Node> keepLayer(layer);
-    table_flow::runDelayed(this, COLLECT_DELAY, [this, keepLayer, run, hand] {
+    table_flow::runDelayed(this, COLLECT_DELAY, [this, keepLayer, run, hand, bets] {
         if (run != collectRun_) return;  // a newer collection or leaving
-        startCollecting(keepLayer.get(), hand);
+        startCollecting(keepLayer.get(), hand, bets);
     });
 }
 
-void ChipManager::startCollecting(engine::Node* layer, uint64_t hand) {
+void ChipManager::startCollecting(engine::Node* layer, uint64_t hand, const SeatAmounts& bets) {
     MainGameManager* game = MainGameManager::getInstance();
     TableViews* views = game->getTableViews();
     collecting_.clear();
@@ -92,9 +99,11 @@ void ChipManager::startCollecting(engine::Node* layer, uint64_t hand) {
     const bool current = hand == game->getHandTag();
     for (int i = 0; current && layer != nullptr && i < PlayerManager::kPlayerCount; ++i) {
         Player* p = PlayerManager::getInstance()->getPlayerData(i);
-        if (p == nullptr || !p->getPlayerInDesk() || p->getPlayerRoundChip() <= 0) continue;
-        views->hideSeatBetStack(i);
-        auto view = ChipNode::create(p->getPlayerRoundChip());
+        const int64_t bet = bets[static_cast<size_t>(i)];
+        if (p == nullptr || !p->getPlayerInDesk() || bet <= 0) continue;
+        // A seat that has bet again in the next round keeps showing that bet.
+        if (p->getPlayerRoundChip() <= 0) views->hideSeatBetStack(i);
+        auto view = ChipNode::create(bet);
         view->setChipTextVisible(false);
         view->setPosition(views->seatBetPlace(i));
         layer->addChild(engine::RefPtr<engine::Node>(view.get()), 6);

@@ -2,8 +2,9 @@
 // The pot in the middle of the table, the collection of a finished round's
 // bets into it and the paying of the winners out of it.
 //
-// Collecting: 2.0 s after the start every seat with round chips > 0 hides its
-// stack and a chip view flies from the seat's bet place to the pot icon at
+// Collecting: 2.0 s after the start every seat that had bet in the closed
+// round hides its stack (unless it has bet again in the next round) and a
+// chip view of that bet flies from the seat's bet place to the pot icon at
 // 1000 points per second; when the last one arrives (or at once, still after
 // the 2.0 s, when nobody had bet) the flow gets collectChipsFinished.
 // Paying one winner group: a chip view per winner flies from the pot to the
@@ -12,6 +13,7 @@
 //
 // Every run carries the hand it belongs to; a run of an older hand (a new
 // full desk state came meanwhile) finishes on screen but calls nothing.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "table/ChipNode.h"
+#include "table/PlayerManager.h"
 
 class ChipManager : public engine::Node {
 public:
@@ -40,6 +43,10 @@ public:
     const std::string& getPotText() const { return potText_; }
     int getPotIconId() const { return potIconId_; }
 
+    // Takes the closed round's bets off the seat records at once (the model
+    // is in the next round from here: a bet of the next round that arrives
+    // while the chips still wait to fly counts from 0) and flies those
+    // amounts to the pot after the delay.
     void showCollectChipAnimation(engine::Node* layer);
     bool collectingAnimationOver() const { return collectionOver_; }
     // Pays one winner group (player indexes).
@@ -49,7 +56,8 @@ public:
 
 private:
     ChipManager() = default;
-    void startCollecting(engine::Node* layer, uint64_t hand);
+    using SeatAmounts = std::array<int64_t, PlayerManager::kPlayerCount>;
+    void startCollecting(engine::Node* layer, uint64_t hand, const SeatAmounts& bets);
     void collectedOne(uint64_t run, uint64_t hand);
     void paidOne(ChipNode* view, int index, uint64_t run, uint64_t hand);
     void forget(ChipNode* view);

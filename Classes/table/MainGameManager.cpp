@@ -543,9 +543,8 @@ void MainGameManager::collectChipsFinished(uint64_t hand) {
     if (!isCurrentHand(hand, "collectChipsFinished")) return;
     CommunityCardManager::getInstance()->showCardsWithAnimation();
     ChipManager::getInstance()->updateTotalChipView();
-    for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
-        if (Player* p = record(i)) p->setPlayerRoundChip(0);
-    }
+    // The round's bets left the records when the collection started; what
+    // they hold now was bet in the next round and stays.
     if (isGameOver_ && !allPlayerAllIn_) showGameoverShowdown();
 }
 

@@ -273,6 +273,30 @@ TEST_F(HandFlowTest, AllInStreetsFollowEachOtherWithoutWaiting) {
     EXPECT_EQ(views.count("showDown:1"), 0);
 }
 
+// A server that opens the next round before the chips have flown: its bets
+// count from 0, and the collection flies only the closed round's bets.
+TEST_F(HandFlowTest, BetsOfTheNextRoundDuringTheCollectionCountFromZero) {
+    playPreflop();
+    const int64_t cost = game()->getCurGameCost();
+    deliver(kDeskDelta, deskDelta(3, 2, 1, 60, kFlop));
+    EXPECT_EQ(place(4)->getPlayerRoundChip(), 0) << "the pre-flop bet went to the pot";
+    deliver(kNextPlayer, nextPlayer(3, 1, 0));
+    deliver(kUserChip, userChip(3, 3, 1, 4, 40, 930));  // seat 1 bets at once
+    deliver(kNextPlayer, nextPlayer(3, 2, 40));
+    deliver(kUserChip, userChip(3, 3, 2, 1, 0, 960));
+    deliver(kNextPlayer, nextPlayer(3, 0, 40));
+    deliver(kUserChip, userChip(3, 3, 0, 3, 40, 940));  // the local player calls 40
+    EXPECT_EQ(game()->getCurGameCost(), cost + 40);
+
+    const int hiddenBefore = views.count("hideBet:5");
+    step(2.0);
+    step(1.0);
+    EXPECT_TRUE(ChipManager::getInstance()->collectingAnimationOver());
+    EXPECT_EQ(views.count("hideBet:5"), hiddenBefore) << "seat 1 keeps showing its new bet";
+    EXPECT_EQ(place(5)->getPlayerRoundChip(), 40) << "the next round's bets survive the collection";
+    EXPECT_EQ(place(4)->getPlayerRoundChip(), 40);
+}
+
 TEST_F(HandFlowTest, AWinWhileBetsLieOnTheTableCollectsFirst) {
     playPreflop();
     deliver(kDeskDelta, deskDelta(3, 2, 1, 60, kFlop));
