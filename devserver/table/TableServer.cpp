@@ -343,6 +343,7 @@ public:
             s.feesTaken = feesClosed_;
             for (const auto& [num, d] : desks_) s.feesTaken += d->table.feesTaken();
             s.handsPlayed = handsPlayed_;
+            s.actionsRefused = actionsRefused_;
             s.botMoneyCreated = botMoneyCreated_;
             return s;
         });
@@ -633,6 +634,7 @@ private:
         }
         ActResult r = d.table.act(m->seat, static_cast<ChipAction>(q.type), q.chip, nowMs());
         if (r != ActResult::Ok) {
+            if (r == ActResult::Illegal) ++actionsRefused_;
             ENGINE_LOG_INFO(kTag, "desk %d: action %d (%lld) of seat %d refused", d.deskNum, q.type,
                             static_cast<long long>(q.chip), m->seat);
             return;
@@ -1192,6 +1194,7 @@ private:
     int32_t deskSeq_ = 0;
     int64_t handSeq_ = 0;
     int64_t handsPlayed_ = 0;
+    int64_t actionsRefused_ = 0;
     int64_t botSeq_ = 0;
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;

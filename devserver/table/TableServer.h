@@ -80,6 +80,7 @@ public:
         int64_t feesTaken = 0;
         int64_t handsPlayed = 0;
         int64_t botMoneyCreated = 0;  // money given to bot accounts when they were made
+        int64_t actionsRefused = 0;   // chip actions the rules refused (an amount or kind not allowed)
     };
     Stats stats();
 

@@ -19,6 +19,7 @@
 #include "lobby/PlaceholderLobby.h"
 #include "net/table/RequestResponseManager.h"
 #include "table/BetController.h"
+#include "table/RaisePanel.h"
 #include "table/MainGameManager.h"
 #include "table/Player.h"
 #include "table/PlayerManager.h"
@@ -64,6 +65,30 @@ bool autoPlay() {
     if (!offered(press)) return false;
     ClientHarness::tap(press);
     return true;
+}
+
+// Raises through the panel whenever it may and keeps more than a quarter of
+// what it sat down with: the raise button, then a pot-fraction button in turn
+// (a third, half, the whole pot) or the slider's minimum when that one is
+// off, then confirm. Otherwise it plays as autoPlay does.
+bool autoRaise(long& raises, int64_t keep) {
+    BetController* bets = BetController::getInstance();
+    if (!bets->getBetGroup() || !shown(bets->getBetGroup())) return false;
+    RaisePanel* panel = bets->getRaisePanel();
+    if (panel && shown(panel) && offered(bets->getConfirmBtn())) {
+        UIButton* fractions[] = {panel->getThirdPotBtn(), panel->getHalfPotBtn(), panel->getPotBtn()};
+        UIButton* pick = fractions[raises % 3];
+        if (offered(pick)) ClientHarness::tap(pick);
+        ClientHarness::tap(bets->getConfirmBtn());
+        ++raises;
+        return true;
+    }
+    const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
+    if (me && me->getPlayerHandChip() > keep && offered(bets->getRaiseBtn())) {
+        ClientHarness::tap(bets->getRaiseBtn());
+        return true;
+    }
+    return autoPlay();
 }
 
 devserver::TableServerOptions tableOptions() {
@@ -143,6 +168,51 @@ TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
                 static_cast<long long>(user->getUserMoney()), static_cast<long long>(serverMoney), h.frames());
     EXPECT_EQ(user->getUserMoney(), serverMoney);
     EXPECT_EQ(serverMoney, startMoney + net);
+}
+
+// Raise amounts come from the pot fractions and the slider; the server's
+// rules must accept every one of them (a refused raise would leave the
+// player to time out), and the money still ends in step.
+TEST(HandsTest, RaisesThroughThePanelAreAcceptedByTheServer) {
+    ClientHarness h(tableOptions());
+    ASSERT_TRUE(h.serversUp());
+    ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
+    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
+    ASSERT_TRUE(h.stepUntil(lobbyShown));
+    User* user = UserModel::getInstance()->getUser();
+    const int64_t uid = user->getUserID();
+    const int64_t startMoney = h.servers().store().money(uid);
+    ClientHarness::tap(PlaceholderLobby::getInstance()->getLobbyLayer()->getPlayNowButton());
+    ASSERT_TRUE(h.stepUntil(tableShown));
+
+    const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
+    ASSERT_NE(me, nullptr);
+    const int64_t keep = me->getPlayerHandChip() / 4;
+    const int64_t handsAtJoin = h.servers().table().stats().handsPlayed;
+    long raises = 0;
+    const bool played = h.stepUntil(
+        [&] {
+            autoRaise(raises, keep);
+            return h.servers().table().stats().handsPlayed - handsAtJoin >= 10 && raises >= 6;
+        },
+        60L * 60 * 30);
+    ASSERT_TRUE(played) << "hands " << h.servers().table().stats().handsPlayed - handsAtJoin << ", raises " << raises;
+    EXPECT_EQ(h.servers().table().stats().actionsRefused, 0) << "every raise the panel sent was legal";
+
+    MainGameManager::getInstance()->exitMainGame();
+    ASSERT_TRUE(h.stepUntil(lobbyShown));
+    devserver::AccountStore& store = h.servers().store();
+    ASSERT_TRUE(h.stepUntil(
+        [&] {
+            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
+        },
+        60 * 60))
+        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
+        << ", client money " << user->getUserMoney();
+    std::printf("e2e: raises %ld in %lld hands, refused %lld, money %lld\n", raises,
+                static_cast<long long>(h.servers().table().stats().handsPlayed - handsAtJoin),
+                static_cast<long long>(h.servers().table().stats().actionsRefused),
+                static_cast<long long>(user->getUserMoney()));
 }
 
 }  // namespace
