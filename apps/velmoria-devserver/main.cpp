@@ -26,6 +26,7 @@ struct Args {
     std::string db;
     int bots = 4;
     int botThinkMs = 1000;
+    int streetPauseMs = 2200;
     uint64_t seed = 0;
     bool seedGiven = false;
 };
@@ -33,7 +34,7 @@ struct Args {
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-devserver [--host ADDR] [--table-port N] [--web-port N] [--db FILE]\n"
-                 "                          [--bots N] [--bot-think-ms MS] [--seed S]\n");
+                 "                          [--bots N] [--bot-think-ms MS] [--street-pause-ms MS] [--seed S]\n");
 }
 
 bool parseNumber(const char* text, long long min, long long max, long long* out) {
@@ -67,6 +68,8 @@ bool parse(int argc, char** argv, Args* a) {
             a->bots = static_cast<int>(n);
         } else if (k == "--bot-think-ms" && parseNumber(v, 0, 600000, &n)) {
             a->botThinkMs = static_cast<int>(n);
+        } else if (k == "--street-pause-ms" && parseNumber(v, 0, 600000, &n)) {
+            a->streetPauseMs = static_cast<int>(n);
         } else if (k == "--seed" && parseNumber(v, 0, INT64_MAX, &n)) {
             a->seed = static_cast<uint64_t>(n);
             a->seedGiven = true;
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     devserver::TableServerOptions options;
     options.botsPerDesk = args.bots;
     options.botThinkMs = args.botThinkMs;
+    options.streetPauseMs = args.streetPauseMs;
     options.seed = args.seedGiven ? args.seed : std::random_device{}();
     devserver::TableServer table(*store, options);
 

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         table.botThinkMs = 600;
         table.botJoinDelayMs = 500;
         table.handPauseMs = 3000;
+        table.streetPauseMs = 2200;  // the deal, or the bets flying to the pot
         if (!servers.start(dataDir + "devserver.db", table)) {
             std::fprintf(stderr, "velmoria-poker: the reference servers did not start\n");
             return 1;

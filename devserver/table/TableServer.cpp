@@ -224,6 +224,8 @@ public:
         int64_t creator = 0;
         bool closed = false;
         bool handArmed = false, botJoinArmed = false;
+        // The (hand, street) whose first action was already paced.
+        std::pair<int32_t, int8_t> pacedStreet{-1, -1};
         asio::steady_timer handTimer, actionTimer, botTimer, botJoinTimer;
 
         wire::DeskPrefix prefix() const { return {deskNum, table.handNumber()}; }
@@ -1153,7 +1155,13 @@ private:
         Member* m = member(d.table.seat(seat).playerId);
         if (m && m->bot) {
             int32_t hand = d.table.handNumber();
-            arm(d, d.botTimer, options_.botThinkMs, [this, seat, hand](Desk& desk) {
+            int delay = options_.botThinkMs;
+            const std::pair<int32_t, int8_t> street{hand, d.table.deskState()};
+            if (street != d.pacedStreet) {
+                d.pacedStreet = street;
+                delay += options_.streetPauseMs;
+            }
+            arm(d, d.botTimer, delay, [this, seat, hand](Desk& desk) {
                 if (desk.table.handNumber() != hand || desk.table.toAct() != seat) return;
                 BotDecision decision = decideBotAction(desk.table, seat, desk.rng);
                 int64_t now = nowMs();

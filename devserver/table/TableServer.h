@@ -25,6 +25,9 @@ struct TableServerOptions {
     int botThinkMs = 1000;
     int botJoinDelayMs = 3000;   // empty seats wait this long before a bot takes one
     int handPauseMs = 6000;      // from the end of a hand (or the first join) to the next deal
+    // Added to a bot's think time for the first action of a street, so players
+    // see the cards dealt or the bets reach the pot before the bots go on.
+    int streetPauseMs = 0;
     int actionTimeoutMs = 0;     // 0: the desk type's own countdown
     int kickAfterTimeouts = 3;   // consecutive time-outs before a player is removed
     int maxHumansPerDesk = 0;    // 0: any seat; otherwise the rest is left to bots
