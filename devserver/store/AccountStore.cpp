@@ -503,15 +503,15 @@ int64_t AccountStore::recoverDeskStacks() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     std::vector<std::pair<int64_t, int64_t>> open;
     {
+        // One pass over each table: what went to desks (negative deltas) and
+        // came back, and the finished hands' results.
         Stmt s(*impl_,
-               "SELECT u.id,"
-               " COALESCE((SELECT -SUM(delta) FROM money_log m WHERE m.user_id = u.id"
-               "           AND m.reason IN ('desk_in', 'desk_out', 'desk_recover')), 0)"
-               " + COALESCE((SELECT SUM(net) FROM hand_results h WHERE h.user_id = u.id), 0)"
-               " FROM users u");
-        while (s.row()) {
-            if (s.i64(1) != 0) open.emplace_back(s.i64(0), s.i64(1));
-        }
+               "SELECT user_id, SUM(x) FROM ("
+               " SELECT user_id, -delta AS x FROM money_log"
+               "  WHERE reason IN ('desk_in', 'desk_out', 'desk_recover')"
+               " UNION ALL SELECT user_id, net AS x FROM hand_results)"
+               " GROUP BY user_id HAVING SUM(x) <> 0");
+        while (s.row()) open.emplace_back(s.i64(0), s.i64(1));
     }
     int64_t total = 0;
     for (const auto& [userId, balance] : open) {
