@@ -101,21 +101,45 @@ devserver::TableServerOptions tableOptions() {
     return o;
 }
 
-TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
-    ClientHarness h(tableOptions());
+// Cover, guest sign-in, lobby, play now: seated at a table. `startMoney` is
+// the account's money before the join.
+void signInAndSitDown(ClientHarness& h, int64_t& uid, int64_t& startMoney) {
     ASSERT_TRUE(h.serversUp());
     ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
     ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
     ASSERT_TRUE(h.stepUntil(lobbyShown));
     User* user = UserModel::getInstance()->getUser();
-    const int64_t uid = user->getUserID();
-    const int64_t startMoney = h.servers().store().money(uid);
+    uid = user->getUserID();
+    startMoney = h.servers().store().money(uid);
     ASSERT_EQ(user->getUserMoney(), startMoney);
 
     ClientHarness::tap(PlaceholderLobby::getInstance()->getLobbyLayer()->getPlayNowButton());
     ASSERT_TRUE(h.stepUntil(tableShown)) << "choseGameServer, connect, ping, join, desk state, maingame_start";
     EXPECT_TRUE(RequestResponseManager::getInstance()->isConnected());
     EXPECT_EQ(user->getMoneyBeforeJoin(), startMoney);
+}
+
+// Leaves for the lobby. The table server gives the stack back to the account,
+// then the after-desk reload brings the account's money to the client.
+void leaveAndExpectMoneyInStep(ClientHarness& h, int64_t uid, int64_t startMoney) {
+    MainGameManager::getInstance()->exitMainGame();
+    ASSERT_TRUE(h.stepUntil(lobbyShown)) << "back to the lobby";
+    User* user = UserModel::getInstance()->getUser();
+    devserver::AccountStore& store = h.servers().store();
+    ASSERT_TRUE(h.stepUntil(
+        [&] {
+            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
+        },
+        60 * 60))
+        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
+        << ", client money " << user->getUserMoney();
+}
+
+TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
+    ClientHarness h(tableOptions());
+    int64_t uid = 0, startMoney = 0;
+    ASSERT_NO_FATAL_FAILURE(signInAndSitDown(h, uid, startMoney));
+    User* user = UserModel::getInstance()->getUser();
 
     const int64_t handsAtJoin = h.servers().table().stats().handsPlayed;
     std::set<int32_t> handsSeen;
@@ -147,18 +171,7 @@ TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
     }
     EXPECT_GT(others, 0);
 
-    MainGameManager::getInstance()->exitMainGame();
-    ASSERT_TRUE(h.stepUntil(lobbyShown)) << "back to the lobby";
-    // The table server gives the stack back to the account, then the
-    // after-desk reload brings the account's money to the client.
-    devserver::AccountStore& store = h.servers().store();
-    ASSERT_TRUE(h.stepUntil(
-        [&] {
-            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
-        },
-        60 * 60))
-        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
-        << ", client money " << user->getUserMoney();
+    ASSERT_NO_FATAL_FAILURE(leaveAndExpectMoneyInStep(h, uid, startMoney));
     const int64_t serverMoney = h.servers().store().money(uid);
     const int64_t net = h.servers().store().netOfHands(uid);
     std::printf("e2e: hands played %lld (client saw %zu), presses %ld, start %lld, net %lld, client money %lld, "
@@ -175,15 +188,8 @@ TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {
 // player to time out), and the money still ends in step.
 TEST(HandsTest, RaisesThroughThePanelAreAcceptedByTheServer) {
     ClientHarness h(tableOptions());
-    ASSERT_TRUE(h.serversUp());
-    ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
-    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
-    ASSERT_TRUE(h.stepUntil(lobbyShown));
-    User* user = UserModel::getInstance()->getUser();
-    const int64_t uid = user->getUserID();
-    const int64_t startMoney = h.servers().store().money(uid);
-    ClientHarness::tap(PlaceholderLobby::getInstance()->getLobbyLayer()->getPlayNowButton());
-    ASSERT_TRUE(h.stepUntil(tableShown));
+    int64_t uid = 0, startMoney = 0;
+    ASSERT_NO_FATAL_FAILURE(signInAndSitDown(h, uid, startMoney));
 
     const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
     ASSERT_NE(me, nullptr);
@@ -199,20 +205,11 @@ TEST(HandsTest, RaisesThroughThePanelAreAcceptedByTheServer) {
     ASSERT_TRUE(played) << "hands " << h.servers().table().stats().handsPlayed - handsAtJoin << ", raises " << raises;
     EXPECT_EQ(h.servers().table().stats().actionsRefused, 0) << "every raise the panel sent was legal";
 
-    MainGameManager::getInstance()->exitMainGame();
-    ASSERT_TRUE(h.stepUntil(lobbyShown));
-    devserver::AccountStore& store = h.servers().store();
-    ASSERT_TRUE(h.stepUntil(
-        [&] {
-            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
-        },
-        60 * 60))
-        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
-        << ", client money " << user->getUserMoney();
+    ASSERT_NO_FATAL_FAILURE(leaveAndExpectMoneyInStep(h, uid, startMoney));
     std::printf("e2e: raises %ld in %lld hands, refused %lld, money %lld\n", raises,
                 static_cast<long long>(h.servers().table().stats().handsPlayed - handsAtJoin),
                 static_cast<long long>(h.servers().table().stats().actionsRefused),
-                static_cast<long long>(user->getUserMoney()));
+                static_cast<long long>(UserModel::getInstance()->getUser()->getUserMoney()));
 }
 
 }  // namespace
