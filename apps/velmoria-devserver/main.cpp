@@ -135,9 +135,10 @@ int main(int argc, char** argv) {
     devserver::TableServer table(*store, options);
 
     // The web server hands out this table server and tells it which desk type
-    // each player's next join is for.
+    // each player's joins are for, and to forget it when they sign in anew.
     devserver::WebServer web(*store);
     web.setJoinAnnouncer([&table](int64_t userId, int32_t deskType) { table.expectJoin(userId, deskType); });
+    web.setJoinForgetter([&table](int64_t userId) { table.forgetJoin(userId); });
     web.setDeskLeaver([&table](int64_t userId) { table.leaveDesk(userId); });
 
     // Listeners in start order; each prints its line once it is bound.

@@ -22,6 +22,7 @@ bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableSer
     web_->setTableServer(kHost, table_->port());
     devserver::TableServer* table = table_.get();
     web_->setJoinAnnouncer([table](int64_t userId, int32_t deskType) { table->expectJoin(userId, deskType); });
+    web_->setJoinForgetter([table](int64_t userId) { table->forgetJoin(userId); });
     web_->setDeskLeaver([table](int64_t userId) { table->leaveDesk(userId); });
     if (!web_->start(kHost, 0)) {
         ENGINE_LOG_ERROR("APP", "the embedded web server did not start");

@@ -1,7 +1,7 @@
 #pragma once
 // The reference web and table servers in this process, on ports the OS
 // picks, sharing one account store. The web side tells the table side which
-// desk type each player's next join is for.
+// desk type each player's joins are for, and forgets it when they sign in anew.
 #include <memory>
 #include <string>
 

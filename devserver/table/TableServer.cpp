@@ -307,6 +307,21 @@ public:
         expected_[userId] = deskType;
     }
 
+    void forgetJoin(int64_t userId) {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        expected_.erase(userId);
+    }
+
+    std::optional<TableServer::Sitting> sittingOf(int64_t userId) {
+        return onLoop([this, userId]() -> std::optional<TableServer::Sitting> {
+            const Member* m = member(userId);
+            if (!m || !m->desk) return std::nullopt;
+            const Desk& d = *m->desk;
+            return TableServer::Sitting{d.deskType, d.table.seatCount(), d.table.config().smallBlind,
+                                        d.table.seat(m->seat).stack};
+        });
+    }
+
     void leaveDesk(int64_t userId) {
         onLoop([this, userId] {
             // Not a quit the client sent: its own quit, arriving later, gets the answer.
@@ -446,6 +461,8 @@ private:
         case code::kLogout:
             return serve(c, type, decodeHeader(p, n), [&](const Header& h) {
                 if (member(h.userId)) leave(h.userId, quit_reason::kConfirmed, false);
+                // Signed out: the next join is announced afresh.
+                forgetJoin(h.userId);
             });
         case code::kMsg:
             return serve(c, type, decodeMsg(p, n), [&](const MsgRequest& q) { onMsg(q); });
@@ -522,12 +539,10 @@ private:
         int64_t uid = q.h.userId;
         int32_t type = options_.defaultDeskType;
         {
+            // Kept after use: a re-join of the same stake comes unannounced.
             std::lock_guard<std::mutex> lock(sharedMutex_);
             auto it = expected_.find(uid);
-            if (it != expected_.end()) {
-                type = it->second;
-                expected_.erase(it);
-            }
+            if (it != expected_.end()) type = it->second;
         }
         const DeskSpec* kind = findDesk(type);
         if (!kind || type == kPrivateDeskType || type >= kFirstSitAndGoType) {
@@ -1223,8 +1238,10 @@ uint16_t TableServer::port() const { return impl_->port(); }
 const std::string& TableServer::host() const { return impl_->host(); }
 void TableServer::stop() { impl_->stop(); }
 void TableServer::expectJoin(int64_t userId, int32_t deskType) { impl_->expectJoin(userId, deskType); }
+void TableServer::forgetJoin(int64_t userId) { impl_->forgetJoin(userId); }
 void TableServer::assignSeat(int64_t userId, int seat) { impl_->assignSeat(userId, seat); }
 void TableServer::leaveDesk(int64_t userId) { impl_->leaveDesk(userId); }
+std::optional<TableServer::Sitting> TableServer::sittingOf(int64_t userId) { return impl_->sittingOf(userId); }
 TableServer::Stats TableServer::stats() { return impl_->stats(); }
 std::vector<InvitationInfo> TableServer::invitationsFor(int64_t userId) { return impl_->invitationsFor(userId); }
 std::vector<std::pair<int64_t, int64_t>> TableServer::takeFriendRequests() { return impl_->takeFriendRequests(); }

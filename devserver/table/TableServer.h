@@ -13,6 +13,7 @@
 // connection; the others are served on.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,15 +65,29 @@ public:
     // its account, closes all connections and joins the loop thread.
     void stop();
 
-    // The desk type the user's next join is for (the web side's game-server
-    // choice tells it).
+    // The desk type the user's joins are for (the web side's game-server
+    // choice tells it). It stands until the next announcement, forgetJoin or
+    // the user's logout request: the client joins the same stake again
+    // without asking the web side, and that join must land on the same kind
+    // of desk. A join nobody announced goes to defaultDeskType.
     void expectJoin(int64_t userId, int32_t deskType);
+    // Drops the user's announcement (the web side calls it when the user
+    // signs in anew).
+    void forgetJoin(int64_t userId);
     // Stands the user up from any desk as their quit would (a hand in play is
     // folded, the stack goes back to the account) and returns when done. The
     // web side calls it before answering the after-desk sync: the client
     // sends its quit over the socket and asks for its money over HTTP at the
     // same moment, and the money must include the stack whichever comes first.
     void leaveDesk(int64_t userId);
+    // The desk type and stack of the desk the user sits at, or none.
+    struct Sitting {
+        int32_t deskType = 0;
+        int32_t seats = 0;
+        int64_t smallBlind = 0;
+        int64_t stack = 0;
+    };
+    std::optional<Sitting> sittingOf(int64_t userId);
     // Scripted mode: the seat the user takes at the next desk they join.
     void assignSeat(int64_t userId, int seat);
 

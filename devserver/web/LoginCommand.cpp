@@ -102,6 +102,8 @@ Json WebServer::handleLogin(const Json& args) const {
     store_.touchLogin(user.id, now);
     auto fresh = store_.user(user.id);
     if (sessionId == 0 || !fresh) return Json::array({kLoginAccountUnusable});
+    // A new session starts with no table join announced.
+    forgetJoin(user.id);
     ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
     return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), ""})});
 }

@@ -4,10 +4,13 @@
 #include "devserver/web/CommandRegistry.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
+#include "engine/Log.h"
 
 namespace devserver {
 
 namespace {
+
+constexpr const char* kTag = "WEB";
 
 // choseGameServer result codes.
 constexpr int kJoinNoMoney = 1;
@@ -29,15 +32,18 @@ const DeskSpec* quickSeatDesk(int64_t money) {
     const DeskSpec* best = nullptr;
     for (int level = 1; level <= kStakeLevels; ++level) {
         const DeskSpec* d = findDesk(10000 + level);
-        if (d && d->minBuyIn <= money) best = d;
+        if (d && d->minBuyIn + d->fee <= money) best = d;
     }
     return best;
 }
 
 Json choseGameServer(CommandContext& ctx, const Json& args) {
     int64_t type = 0;
-    if (!args.is_array() || args.empty() || !readInt64(args[0], type) || type < 0 || type > INT32_MAX)
+    if (!args.is_array() || args.empty() || !readInt64(args[0], type) || type < 0 || type > INT32_MAX) {
+        ENGINE_LOG_WARN(kTag, "choseGameServer of user %lld without a usable desk type",
+                        static_cast<long long>(ctx.userId));
         return Json::array({kJoinUnknownDesk});
+    }
     const auto [host, port] = ctx.server.tableServer();
     if (host.empty() || port <= 0) return Json::array({kJoinNoTableServer});
     const int64_t money = ctx.store.money(ctx.userId);
@@ -49,7 +55,11 @@ Json choseGameServer(CommandContext& ctx, const Json& args) {
         return Json::array({0, d->deskType, host, port, buyIn});
     }
     const DeskSpec* d = findDesk(static_cast<int32_t>(type));
-    if (!d) return Json::array({kJoinUnknownDesk});
+    if (!d) {
+        ENGINE_LOG_WARN(kTag, "choseGameServer of user %lld for unknown desk type %lld",
+                        static_cast<long long>(ctx.userId), static_cast<long long>(type));
+        return Json::array({kJoinUnknownDesk});
+    }
     if (money < d->minBuyIn + d->fee) return Json::array({kJoinNoMoney});
     ctx.server.announceJoin(ctx.userId, d->deskType);
     // Buy-in 0: the client keeps the amount the player chose.

@@ -72,41 +72,63 @@ std::pair<std::string, int> WebServer::tableServer() const {
     return {tableHost_, tablePort_};
 }
 
+void WebServer::setSeatLocator(SeatLocator locator) {
+    std::lock_guard<std::mutex> lock(hooksMutex_);
+    seatLocator_ = std::move(locator);
+}
+
 std::optional<WebServer::Seat> WebServer::seatOf(int64_t userId) const {
-    if (!seatLocator_) return std::nullopt;
-    return seatLocator_(userId);
+    SeatLocator locator = hook(seatLocator_);
+    if (!locator) return std::nullopt;
+    return locator(userId);
+}
+
+void WebServer::setJoinAnnouncer(JoinAnnouncer announcer) {
+    std::lock_guard<std::mutex> lock(hooksMutex_);
+    joinAnnouncer_ = std::move(announcer);
 }
 
 void WebServer::announceJoin(int64_t userId, int32_t deskType) const {
-    if (joinAnnouncer_) joinAnnouncer_(userId, deskType);
+    if (JoinAnnouncer announcer = hook(joinAnnouncer_)) announcer(userId, deskType);
+}
+
+void WebServer::setJoinForgetter(JoinForgetter forgetter) {
+    std::lock_guard<std::mutex> lock(hooksMutex_);
+    joinForgetter_ = std::move(forgetter);
+}
+
+void WebServer::forgetJoin(int64_t userId) const {
+    if (JoinForgetter forgetter = hook(joinForgetter_)) forgetter(userId);
 }
 
 void WebServer::setDeskLeaver(DeskLeaver leaver) {
-    std::lock_guard<std::mutex> lock(verifierMutex_);
+    std::lock_guard<std::mutex> lock(hooksMutex_);
     deskLeaver_ = std::move(leaver);
 }
 
 void WebServer::leaveDesk(int64_t userId) const {
-    DeskLeaver leaver;
-    {
-        std::lock_guard<std::mutex> lock(verifierMutex_);
-        leaver = deskLeaver_;
-    }
-    if (leaver) leaver(userId);
+    if (DeskLeaver leaver = hook(deskLeaver_)) leaver(userId);
 }
 
 void WebServer::setFacebookVerifier(FacebookVerifier verifier) {
-    std::lock_guard<std::mutex> lock(verifierMutex_);
+    std::lock_guard<std::mutex> lock(hooksMutex_);
     facebookVerifier_ = std::move(verifier);
 }
 
 bool WebServer::verifyFacebook(const std::string& id, const std::string& token) const {
-    FacebookVerifier verifier;
-    {
-        std::lock_guard<std::mutex> lock(verifierMutex_);
-        verifier = facebookVerifier_;
-    }
+    FacebookVerifier verifier = hook(facebookVerifier_);
     return verifier && !id.empty() && verifier(id, token);
+}
+
+void WebServer::countServed(const std::string& className, const std::string& function) const {
+    std::lock_guard<std::mutex> lock(servedMutex_);
+    ++served_[{className, function}];
+}
+
+int64_t WebServer::servedCount(const std::string& className, const std::string& function) const {
+    std::lock_guard<std::mutex> lock(servedMutex_);
+    auto it = served_.find({className, function});
+    return it == served_.end() ? 0 : it->second;
 }
 
 bool WebServer::start(const std::string& host, int port) {
@@ -205,6 +227,7 @@ Json WebServer::handleGateway(const std::string& body) const {
     const std::string uri = doc["tUri"].get<std::string>();
     Json result;
     if (uri == "LoginTH.processLogin") {
+        countServed("LoginTH", "processLogin");
         result = handleLogin(doc["args"]);
     } else if (uri == "CommandTH.sendCommand") {
         result = handleBatch(doc["args"]);
@@ -241,6 +264,7 @@ Json WebServer::handleBatch(const Json& args) const {
             results.push_back(Json::array({CommandRegistry::kUnknownCommand}));
             continue;
         }
+        countServed(command[0].get<std::string>(), command[1].get<std::string>());
         const Json commandArgs = command.size() >= 3 ? command[2] : Json::array();
         try {
             results.push_back((*handler)(ctx, commandArgs));

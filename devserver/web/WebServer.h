@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -78,26 +79,35 @@ public:
 
     AccountStore& store() const { return store_; }
 
-    // Where a user still sits, for element 19 of the batch load. Asked on a
-    // worker thread; must be thread-safe. Unset: nobody sits anywhere.
+    // The hooks below are called on worker threads, so what they call must be
+    // thread-safe; they may be set or replaced while the server runs.
+
+    // Where a user still sits, for element 19 of the batch load. Unset:
+    // nobody sits anywhere.
     struct Seat {
         std::string host;
         int port = 0;
         int32_t gameMode = 0;
     };
     using SeatLocator = std::function<std::optional<Seat>(int64_t userId)>;
-    void setSeatLocator(SeatLocator locator) { seatLocator_ = std::move(locator); }
+    void setSeatLocator(SeatLocator locator);
     std::optional<Seat> seatOf(int64_t userId) const;
 
-    // Told, on a worker thread, which desk type a user's next table join is
-    // for (the table server's expectJoin). Set before start().
+    // Told which desk type a user's table joins are for (the table server's
+    // expectJoin).
     using JoinAnnouncer = std::function<void(int64_t userId, int32_t deskType)>;
-    void setJoinAnnouncer(JoinAnnouncer announcer) { joinAnnouncer_ = std::move(announcer); }
+    void setJoinAnnouncer(JoinAnnouncer announcer);
     void announceJoin(int64_t userId, int32_t deskType) const;
 
+    // Told that a user signed in anew, so the table side drops the join
+    // announced in the earlier session (TableServer::forgetJoin).
+    using JoinForgetter = std::function<void(int64_t userId)>;
+    void setJoinForgetter(JoinForgetter forgetter);
+    void forgetJoin(int64_t userId) const;
+
     // Stands a user up from the table server's desks (TableServer::leaveDesk)
-    // before the after-desk sync reads their money. Asked on a worker thread.
-    // Unset, the money is read as it stands.
+    // before the after-desk sync reads their money. Unset, the money is read
+    // as it stands.
     using DeskLeaver = std::function<void(int64_t userId)>;
     void setDeskLeaver(DeskLeaver leaver);
     void leaveDesk(int64_t userId) const;
@@ -116,9 +126,21 @@ public:
     // answers); public so it can be driven without a socket.
     Json handleGateway(const std::string& body) const;
 
+    // How many times [className, function] was dispatched by this server: batch
+    // commands by their class and function, the sign-in as
+    // ("LoginTH", "processLogin"). Commands the server does not know are not
+    // counted. Any thread.
+    int64_t servedCount(const std::string& className, const std::string& function) const;
+
 private:
     Json handleBatch(const Json& args) const;
     Json handleLogin(const Json& args) const;
+    void countServed(const std::string& className, const std::string& function) const;
+    template <class Hook>
+    Hook hook(const Hook& h) const {
+        std::lock_guard<std::mutex> lock(hooksMutex_);
+        return h;
+    }
 
     AccountStore& store_;
     CommandRegistry registry_;
@@ -134,13 +156,19 @@ private:
     std::atomic<int64_t> startingMoney_{20000};
     std::atomic<int32_t> latestVersion_{87};
     std::atomic<int32_t> minimumVersion_{0};
-    // May be replaced while the server runs (tests do).
-    mutable std::mutex verifierMutex_;  // the verifier and the desk leaver
+    // May be replaced while the server runs (tests do). Copied out under the
+    // lock and called outside it, so a slow hook holds up no other request.
+    mutable std::mutex hooksMutex_;
     FacebookVerifier facebookVerifier_;
     SeatLocator seatLocator_;
     JoinAnnouncer joinAnnouncer_;
+    JoinForgetter joinForgetter_;
     DeskLeaver deskLeaver_;
     CoverShow coverShow_;
+
+    // Keys come from the registry or the login target only, so the map stays small.
+    mutable std::mutex servedMutex_;
+    mutable std::map<std::pair<std::string, std::string>, int64_t> served_;
 };
 
 }  // namespace devserver

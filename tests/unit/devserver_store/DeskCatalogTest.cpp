@@ -14,6 +14,11 @@ TEST(DeskCatalog, CoversEveryAdvertisedDeskType) {
             EXPECT_GT(d->smallBlind, 0);
             EXPECT_GE(d->maxBuyIn, d->minBuyIn);
             EXPECT_GE(d->minBuyIn, 2LL * d->smallBlind) << "a buy-in must cover the big blind";
+            if (d->fast) {
+                const auto* normal = findDesk(base - 200 + level);
+                EXPECT_LT(d->actionSeconds, normal->actionSeconds) << base + level;
+                EXPECT_EQ(d->smallBlind, normal->smallBlind) << base + level;
+            }
         }
     ASSERT_NE(findDesk(devserver::kPrivateDeskType), nullptr);
     ASSERT_NE(findDesk(devserver::kFirstSitAndGoType), nullptr);

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/DeskCatalog.h"
 #include "devserver/table/TableServer.h"
 
 using namespace devserver;
@@ -133,6 +134,55 @@ struct Account {
     int64_t session;
 };
 
+// A join's answer and the desk state sent right after it, or the error it got.
+struct Seating {
+    int32_t error = 0;       // 0: seated
+    int64_t buyIn = 0;       // join answer
+    int32_t smallBlind = 0;  // join answer
+    int32_t deskNum = 0;
+    int64_t minRaise = 0;    // a big blind while no hand runs
+    int32_t deskSmallBlind = 0;
+    int32_t countDownMs = 0;
+    int seat = -1;
+};
+
+Seating joinDesk(Client& c, int64_t uid, int64_t buyIn) {
+    c.request(80000, Out().i64(buyIn));
+    Seating s;
+    std::optional<Frame> f;
+    while ((f = c.next()) && f->type != 80001) {
+        if (f->type == 990001) {
+            s.error = In{f->payload}.i32();
+            return s;
+        }
+    }
+    auto info = f ? c.waitFor(40002) : std::nullopt;
+    if (!info) {
+        s.error = -1;
+        return s;
+    }
+    In j{f->payload};
+    s.buyIn = j.i64();
+    s.smallBlind = j.i32();
+    In in{info->payload};
+    in.i8();
+    s.deskNum = in.i32();
+    in.skip(4 + 1);
+    s.minRaise = in.i64();
+    in.skip(3);
+    s.deskSmallBlind = in.i32();
+    in.skip(4 + 8 + 1 + 1);
+    s.countDownMs = in.i32();
+    in.skip(8 + 10);
+    for (int n = in.i8(); n > 0; --n) {
+        int64_t player = in.i64();
+        int8_t seat = in.i8();
+        in.skip(8 + 1 + 8 + 8);
+        if (player == uid) s.seat = seat;
+    }
+    return s;
+}
+
 class TableServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,11 +192,13 @@ protected:
     void TearDown() override {
         if (server_) server_->stop();
     }
-    void startServer(TableServerOptions o = {}) {
+    // Unless `deskClocks`, every desk gets a minute per action, so a test that
+    // thinks between frames never times a player out.
+    void startServer(TableServerOptions o = {}, bool deskClocks = false) {
         o.handPauseMs = 0;
         o.botThinkMs = 0;
         o.botJoinDelayMs = 0;
-        if (o.actionTimeoutMs == 0) o.actionTimeoutMs = 60000;
+        if (o.actionTimeoutMs == 0 && !deskClocks) o.actionTimeoutMs = 60000;
         server_ = std::make_unique<TableServer>(*store_, o);
         ASSERT_TRUE(server_->start("127.0.0.1", 0));
         ASSERT_NE(server_->port(), 0);
@@ -594,4 +646,93 @@ TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
     // Whatever the running hand cost, the account now holds all of it.
     EXPECT_LE(store_->money(a.id), whole);
     EXPECT_EQ(store_->money(a.id) + store_->money(b.id) + server_->stats().chipsOnTables, 200000 - 200);
+}
+
+// Each kind of cash desk seats by its own configuration: seats, blinds, action
+// time and buy-in limits; the buy-in leaves the account for the stack.
+TEST_F(TableServerTest, AnnouncedJoinsSitAtADeskOfThatKind) {
+    startServer({}, true);
+    const struct Kind {
+        int32_t type;
+        int seats;
+        int32_t smallBlind;
+    } kinds[] = {
+        {10001, 9, 10},    {10004, 9, 10'000},    // normal, nine seats
+        {10102, 5, 100},   {10106, 5, 1'000'000}, // normal, five seats
+        {10201, 9, 10},    {10205, 9, 100'000},   // fast, nine seats
+        {10303, 5, 1'000}, {10306, 5, 1'000'000}, // fast, five seats
+    };
+    constexpr int64_t kMoney = 1'000'000'000;
+    for (const Kind& k : kinds) {
+        const DeskSpec* spec = findDesk(k.type);
+        ASSERT_NE(spec, nullptr) << k.type;
+        const std::string name = std::to_string(k.type);
+        Account a = account("a-" + name, kMoney), b = account("b-" + name, kMoney);
+        auto ca = client(a), cb = client(b);
+        server_->expectJoin(a.id, k.type);
+        for (int64_t outside : {spec->minBuyIn - 1, spec->maxBuyIn + 1})
+            EXPECT_EQ(joinDesk(*ca, a.id, outside).error, 50001) << name << ": buy-in " << outside;
+        EXPECT_EQ(store_->money(a.id), kMoney) << name;
+
+        // The last seat of the kind exists: a's assigned seat is kept.
+        server_->assignSeat(a.id, k.seats - 1);
+        const Seating sa = joinDesk(*ca, a.id, spec->maxBuyIn);
+        ASSERT_EQ(sa.error, 0) << name;
+        EXPECT_EQ(sa.buyIn, spec->maxBuyIn) << name;
+        EXPECT_EQ(store_->money(a.id), kMoney - spec->maxBuyIn) << name;
+        EXPECT_EQ(sa.smallBlind, k.smallBlind) << name;
+        EXPECT_EQ(sa.deskSmallBlind, k.smallBlind) << name;
+        EXPECT_EQ(sa.minRaise, 2 * k.smallBlind) << name;
+        EXPECT_EQ(sa.countDownMs, spec->actionSeconds * 1000) << name;
+        EXPECT_EQ(sa.seat, k.seats - 1) << name;
+
+        // A seat past the last one does not exist: b is seated elsewhere at the same desk.
+        server_->expectJoin(b.id, k.type);
+        server_->assignSeat(b.id, 8);
+        const Seating sb = joinDesk(*cb, b.id, spec->minBuyIn);
+        ASSERT_EQ(sb.error, 0) << name;
+        EXPECT_EQ(sb.deskNum, sa.deskNum) << name;
+        EXPECT_GE(sb.seat, 0) << name;
+        EXPECT_LT(sb.seat, k.seats - 1) << name;
+        EXPECT_EQ(store_->money(b.id), kMoney - spec->minBuyIn) << name;
+    }
+    EXPECT_EQ(server_->stats().desks, static_cast<int>(std::size(kinds)));
+}
+
+// The client joins the same stake again straight over the socket, without
+// asking the web side: that join must find the announcement still there.
+TEST_F(TableServerTest, AnUnannouncedRejoinSitsAtTheLastAnnouncedStake) {
+    startServer();
+    Account a = account("dev-a");
+    auto c = client(a);
+    const DeskSpec* stake = findDesk(10002);
+    const DeskSpec* fallback = findDesk(TableServerOptions{}.defaultDeskType);
+    // Both desks take this buy-in, so only the blinds tell where the player sat.
+    const int64_t buyIn = stake->minBuyIn;
+    ASSERT_LE(buyIn, fallback->maxBuyIn);
+    ASSERT_NE(stake->smallBlind, fallback->smallBlind);
+
+    // The small blind of the desk the join landed on, after standing up again.
+    auto sitAndLeave = [&]() -> int32_t {
+        const Seating s = joinDesk(*c, a.id, buyIn);
+        if (s.error != 0) return -s.error;
+        c->request(50000, Out().i32(s.deskNum).i32(0));
+        return c->waitFor(50003) ? s.smallBlind : -1;
+    };
+    server_->expectJoin(a.id, stake->deskType);
+    EXPECT_EQ(sitAndLeave(), stake->smallBlind) << "announced";
+    EXPECT_EQ(sitAndLeave(), stake->smallBlind) << "the re-join";
+    EXPECT_EQ(sitAndLeave(), stake->smallBlind) << "and the one after";
+
+    server_->expectJoin(a.id, fallback->deskType);
+    EXPECT_EQ(sitAndLeave(), fallback->smallBlind) << "a new announcement replaces the old";
+
+    server_->expectJoin(a.id, stake->deskType);
+    server_->forgetJoin(a.id);  // the user signed in anew
+    EXPECT_EQ(sitAndLeave(), fallback->smallBlind) << "forgotten";
+
+    server_->expectJoin(a.id, stake->deskType);
+    c->request(13000);  // logout
+    EXPECT_EQ(sitAndLeave(), fallback->smallBlind) << "signed out";
+    EXPECT_EQ(store_->money(a.id), 100000) << "no hand was played";
 }

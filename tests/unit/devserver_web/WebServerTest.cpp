@@ -94,23 +94,35 @@ TEST_F(WebServerTest, GuestLoginReplyHasTheUserArrayAndDeskConfigurations) {
     EXPECT_EQ(u[18], 0);
     EXPECT_EQ(u[19], 0);
     EXPECT_TRUE(store->checkSession(u[0], u[1]));
+}
 
-    std::set<int> types;
-    for (const Json& d : u[14]) {
-        ASSERT_EQ(d.size(), 6u);
-        types.insert(d[0].get<int>());
-        const auto* spec = devserver::findDesk(d[0].get<int>());
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(d[1], spec->minBuyIn);
-        EXPECT_EQ(d[2], spec->maxBuyIn);
-        EXPECT_TRUE(d[4].is_number());
-        EXPECT_EQ(d[5], spec->fee);
+// Element 14 is the lobby's list of stakes and buy-ins; the table server seats
+// by the same catalogue, so the two must agree entry for entry.
+TEST_F(WebServerTest, LoginListsTheDeskCatalogueEntryForEntry) {
+    const Json configs = login(loginArgs("device-1"))["result"][1][14];
+    const auto& catalogue = devserver::deskCatalog();
+    ASSERT_TRUE(configs.is_array());
+    ASSERT_EQ(configs.size(), catalogue.size());
+    std::vector<int32_t> types;
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        const Json& d = configs[i];
+        const devserver::DeskSpec& spec = catalogue[i];
+        ASSERT_EQ(d.size(), 6u) << i;
+        for (size_t k : {0u, 1u, 2u, 5u}) EXPECT_TRUE(d[k].is_number_integer()) << i << "/" << k;
+        EXPECT_EQ(d[0].get<int32_t>(), spec.deskType) << i;
+        EXPECT_EQ(d[1].get<int64_t>(), spec.minBuyIn) << spec.deskType;
+        EXPECT_EQ(d[2].get<int64_t>(), spec.maxBuyIn) << spec.deskType;
+        EXPECT_TRUE(d[4].is_number()) << spec.deskType;
+        EXPECT_DOUBLE_EQ(d[4].get<double>(), spec.cut) << spec.deskType;
+        EXPECT_EQ(d[5].get<int64_t>(), spec.fee) << spec.deskType;
+        types.push_back(d[0].get<int32_t>());
     }
-    for (int base : {10000, 10100, 10200, 10300})
-        for (int level = 1; level <= 6; ++level) EXPECT_TRUE(types.count(base + level)) << base + level;
-    EXPECT_TRUE(types.count(11001));
-    EXPECT_TRUE(types.count(12001));
-    EXPECT_TRUE(types.count(12002));
+    std::vector<int32_t> expected;
+    for (int32_t base : {10000, 10100, 10200, 10300})
+        for (int32_t level = 1; level <= 6; ++level) expected.push_back(base + level);
+    expected.push_back(11001);
+    for (int32_t type = 12001; type <= 12005; ++type) expected.push_back(type);
+    EXPECT_EQ(types, expected);
 }
 
 TEST_F(WebServerTest, SameDeviceSignsInToTheSameAccountAndEndsTheOldSession) {
@@ -251,28 +263,124 @@ TEST_F(WebServerTest, FlagsReachTheClientOnce) {
     EXPECT_EQ(r[2], 0) << "already carried by the getFlag reply";
 }
 
-TEST_F(WebServerTest, ChoseGameServerAnswersTheTableServer) {
+// The lobby's joins: a stake it picked, or "0" for the server's pick. The
+// answer and the announcement come from the stored money; no money moves.
+TEST_F(WebServerTest, ChoseGameServerAnswersFromTheStoredMoney) {
     Session s = guest("dev");
-    auto chose = [&](const Json& type) {
-        return batch(s.userId, s.sessionId,
-                     Json::array({Json::array({"Game.php", "choseGameServer", Json::array({type})})}))[1][0];
+    std::mutex mutex;  // the announcer runs on a server thread
+    std::vector<std::pair<int64_t, int32_t>> announced;
+    server->setJoinAnnouncer([&](int64_t userId, int32_t deskType) {
+        std::lock_guard<std::mutex> lock(mutex);
+        announced.emplace_back(userId, deskType);
+    });
+    auto chose = [&](const Json& args) {
+        return batch(s.userId, s.sessionId, Json::array({Json::array({"Game.php", "choseGameServer", args})}))[1][0];
     };
-    const int64_t money = server->startingMoney();
-    const auto* quick = devserver::findDesk(10002);
-    ASSERT_LE(quick->minBuyIn, money);
-    ASSERT_GT(devserver::findDesk(10003)->minBuyIn, money) << "fixture: the quick seat lands on level 2";
+    auto setMoney = [&](int64_t money) {
+        ASSERT_TRUE(store->adjustMoney(s.userId, money - store->money(s.userId), "test"));
+    };
+    using devserver::findDesk;
+    const int64_t minOf10002 = findDesk(10002)->minBuyIn;
+    ASSERT_LT(minOf10002, findDesk(10003)->minBuyIn);
+    const auto* sitAndGo = findDesk(devserver::kFirstSitAndGoType);
+    ASSERT_GT(sitAndGo->fee, 0);
+    const auto* top = findDesk(10000 + devserver::kStakeLevels);
+    auto served = [](int32_t type, int64_t buyIn) { return Json::array({0, type, "127.0.0.1", 9123, buyIn}); };
 
-    EXPECT_EQ(chose("10001"), Json::array({0, 10001, "127.0.0.1", 9123, 0}));
-    EXPECT_EQ(chose("10305"), Json::array({1})) << "level 5 is beyond the starting money";
-    EXPECT_EQ(chose("0"), Json::array({0, 10002, "127.0.0.1", 9123, std::min(money, quick->maxBuyIn)}));
-    for (const Json& bad : {Json("99999"), Json("10001; DROP TABLE users"), Json(""), Json("-1"), Json::array()})
-        EXPECT_EQ(chose(bad), Json::array({2})) << bad.dump();
+    const struct Case {
+        const char* what;
+        Json args;
+        int64_t money;
+        Json reply;
+    } cases[] = {
+        {"a stake at exactly its minimum", Json::array({"10002"}), minOf10002, served(10002, 0)},
+        {"a stake one chip short", Json::array({"10002"}), minOf10002 - 1, Json::array({1})},
+        {"a fast five-seat stake", Json::array({"10301"}), findDesk(10301)->minBuyIn, served(10301, 0)},
+        {"a type sent as a number", Json::array({10001}), 20000, served(10001, 0)},
+        {"the fee on top of the buy-in", Json::array({"12001"}), sitAndGo->minBuyIn + sitAndGo->fee,
+         served(sitAndGo->deskType, 0)},
+        {"the buy-in without the fee", Json::array({"12001"}), sitAndGo->minBuyIn + sitAndGo->fee - 1,
+         Json::array({1})},
+        {"quick seat: the biggest stake the money reaches", Json::array({"0"}), minOf10002,
+         served(10002, minOf10002)},
+        {"quick seat: just below the next stake", Json::array({"0"}), findDesk(10003)->minBuyIn - 1,
+         served(10002, findDesk(10003)->minBuyIn - 1)},
+        {"quick seat: the buy-in stops at the desk's maximum", Json::array({"0"}), top->maxBuyIn + 1,
+         served(top->deskType, top->maxBuyIn)},
+        {"quick seat: below every stake", Json::array({"0"}), findDesk(10001)->minBuyIn - 1, Json::array({1})},
+        {"quick seat: no money at all", Json::array({"0"}), 0, Json::array({1})},
+        {"an unknown type", Json::array({"99999"}), 20000, Json::array({2})},
+        {"a stake level past the last", Json::array({"10007"}), 20000, Json::array({2})},
+        {"text after the number", Json::array({"10001; DROP TABLE users"}), 20000, Json::array({2})},
+        {"not a number", Json::array({"abc"}), 20000, Json::array({2})},
+        {"a fraction", Json::array({10001.5}), 20000, Json::array({2})},
+        {"an empty text", Json::array({""}), 20000, Json::array({2})},
+        {"a negative type", Json::array({"-1"}), 20000, Json::array({2})},
+        {"beyond 32 bits", Json::array({"4294977297"}), 20000, Json::array({2})},
+        {"no argument", Json::array(), 20000, Json::array({2})},
+        {"an array for the type", Json::array({Json::array({"10001"})}), 20000, Json::array({2})},
+    };
+    for (const Case& c : cases) {
+        setMoney(c.money);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            announced.clear();
+        }
+        const Json reply = chose(c.args);
+        EXPECT_EQ(reply, c.reply) << c.what;
+        EXPECT_EQ(store->money(s.userId), c.money) << c.what << ": no money moves";
+        std::lock_guard<std::mutex> lock(mutex);
+        if (reply.size() == 5 && reply[0] == 0)
+            EXPECT_EQ(announced, (std::vector<std::pair<int64_t, int32_t>>{{s.userId, reply[1].get<int32_t>()}}))
+                << c.what;
+        else
+            EXPECT_TRUE(announced.empty()) << c.what << ": a refusal announces nothing";
+    }
 
-    ASSERT_TRUE(store->takeToDesk(s.userId, money));
-    EXPECT_EQ(chose("0"), Json::array({1})) << "no chips, no seat";
-
+    setMoney(20000);
     server->setTableServer("", 0);
-    EXPECT_EQ(chose("10001"), Json::array({3}));
+    EXPECT_EQ(chose(Json::array({"10001"})), Json::array({3}));
+}
+
+// A new sign-in tells the table side to forget the join announced in the
+// session before; the re-join of the same stake relies on it lasting otherwise.
+TEST_F(WebServerTest, SigningInAnewForgetsTheAnnouncedJoin) {
+    std::mutex mutex;  // the hooks run on server threads
+    std::vector<std::string> events;
+    auto record = [&](std::string e) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(std::move(e));
+    };
+    server->setJoinAnnouncer([&](int64_t uid, int32_t type) {
+        record("announce " + std::to_string(uid) + " " + std::to_string(type));
+    });
+    server->setJoinForgetter([&](int64_t uid) { record("forget " + std::to_string(uid)); });
+
+    Session s = guest("dev");
+    batch(s.userId, s.sessionId, Json::array({Json::array({"Game.php", "choseGameServer", Json::array({"10001"})})}));
+    login(loginArgs("dev", "hm-made-up"));  // refused: no session starts, nothing is forgotten
+    Session again = guest("dev");
+    const std::string u = std::to_string(s.userId);
+    ASSERT_EQ(again.userId, s.userId);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(events, (std::vector<std::string>{"forget " + u, "announce " + u + " 10001", "forget " + u}));
+}
+
+// End-to-end tests read these to tell which commands the client really sent.
+TEST_F(WebServerTest, ServedCountsCountDispatchedCommandsOnly) {
+    EXPECT_EQ(server->servedCount("Game.php", "choseGameServer"), 0);
+    Session s = guest("dev");
+    const Json chose = Json::array({"Game.php", "choseGameServer", Json::array({"10001"})});
+    const Json coin = Json::array({"User.php", "getUserCoin", Json::array()});
+    batch(s.userId, s.sessionId, Json::array({chose, coin, chose, Json::array({"User.php", "noSuchThing"})}));
+    batch(s.userId, s.sessionId + 1, Json::array({chose}));  // refused session: nothing runs
+    batch(s.userId, s.sessionId, Json::array({chose}));
+
+    EXPECT_EQ(server->servedCount("Game.php", "choseGameServer"), 3);
+    EXPECT_EQ(server->servedCount("User.php", "getUserCoin"), 1);
+    EXPECT_EQ(server->servedCount("User.php", "noSuchThing"), 0);
+    EXPECT_EQ(server->servedCount("Game.php", "getUserCoin"), 0);
+    EXPECT_EQ(server->servedCount("LoginTH", "processLogin"), 1);
 }
 
 TEST_F(WebServerTest, StringsInArraysTravelFormEncoded) {
@@ -383,6 +491,7 @@ TEST_F(WebServerTest, ConcurrentLoginsAndBatches) {
     constexpr int kThreads = 6;
     std::vector<std::thread> threads;
     std::atomic<int> good{0};
+    std::atomic<int> ran{0};  // batches whose session was still the live one
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", server->port());
@@ -396,11 +505,14 @@ TEST_F(WebServerTest, ConcurrentLoginsAndBatches) {
                 res = c.Post("/json/gateway2.php", Json{{"tUri", "CommandTH.sendCommand"}, {"args", args}}.dump(),
                              "application/json");
                 if (res && res->status == 200) ++good;
+                if (res && Json::parse(res->body, nullptr, false)["result"][0] == 0) ++ran;
             }
         });
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(good.load(), kThreads * 5);
+    EXPECT_EQ(server->servedCount("LoginTH", "processLogin"), kThreads * 5);
+    EXPECT_EQ(server->servedCount("User.php", "getUserCoin"), ran.load());
     EXPECT_EQ(store->findOrCreateGuest("dev-0", 0).id, guest("dev-0").userId);
     EXPECT_EQ(store->user(4), std::nullopt) << "three devices, three accounts";
 }
