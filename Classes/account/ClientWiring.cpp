@@ -8,10 +8,11 @@
 #include "app/GameLayerManager.h"
 #include "app/LayerSwitchData.h"
 #include "app/LogoLayer.h"
+#include "app/NotificationDialog.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "lobby/DeskConfigManager.h"
-#include "lobby/PlaceholderLobby.h"
+#include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
 #include "table/GameModel.h"
@@ -26,8 +27,10 @@ namespace {
 class ClientTableLinks : public TableLinks {
 public:
     void slideToHall(GameLayerSwitchObserver* from, int animationType) override {
-        slideToLayer(from, PlaceholderLobby::getInstance(), animationType);
+        HallManager::getInstance()->slideToHall(from, animationType);
     }
+    void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
+    void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
     std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
         const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
@@ -49,7 +52,11 @@ void ClientWiring::wire(const Options& options) {
     AbstractLayer::globalActions().restartWithCover = [] { CoverManager::getInstance()->restartWithCover(); };
 
     AccountLinks& a = AccountLinks::get();
-    a.hallScreen = [] { return static_cast<GameLayerSwitchObserver*>(PlaceholderLobby::getInstance()); };
+    a.hallScreen = [] { return static_cast<GameLayerSwitchObserver*>(HallManager::getInstance()); };
+    a.leaveHall = [] { HallManager::getInstance()->leaveHall(); };
+    a.clearHallGameData = [] { HallManager::getInstance()->clearGameData(); };
+    a.quitMoneyLoaded = [] { HallManager::getInstance()->setQuitMoneyLoaded(true); };
+    a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
 
@@ -66,6 +73,12 @@ void ClientWiring::wire(const Options& options) {
         if (AbstractLayer* layer = tableLayer()) layer->hideLoading();
     };
     g.norExit = [] { MainGameManager::getInstance()->norExit(); };
+    g.showNotEnoughMoney = [] {
+        AbstractLayer* layer = tableLayer();
+        if (!layer) return;
+        layer->getNotification()->setStyleMoneyNotEnough([] { MainGameManager::getInstance()->mainToShop(); });
+        layer->getNotification()->show();
+    };
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 

@@ -1,6 +1,6 @@
 #pragma once
 // Joins the client's areas at start-up: the logo hands over to the cover,
-// the cover to the (placeholder) lobby and the table, the global notices
+// the cover to the lobby and the table, the global notices
 // restart with the cover, the table's links reach the lobby and the user
 // record, and the gateway is pumped once per frame. The app and the
 // end-to-end tests call wire() once, before AppDelegate::nativeInit.

@@ -137,8 +137,8 @@ void LoginManager::readUserArray(const JSONNode& a) {
         for (const JSONNode& c : configs) {
             if (!c.is_array()) continue;
             const float cut = c.size() > 4 && c[4].is_number() ? c[4].get<float>() : 0.f;
-            desks->addDeskConfig(new DeskConfig(JSONHelper::optInt(c, 0), JSONHelper::optInt(c, 1),
-                                                JSONHelper::optInt(c, 2), cut, JSONHelper::optInt(c, 5)));
+            desks->addDeskConfig(new DeskConfig(JSONHelper::optInt(c, 0), JSONHelper::optInt64(c, 1),
+                                                JSONHelper::optInt64(c, 2), cut, JSONHelper::optInt64(c, 5)));
         }
     }
     user->setFriendCapacity(JSONHelper::optInt(a, 15));

@@ -15,6 +15,8 @@ struct ClientConfig {
     std::string analyticsKey;
     // Base address of the public Graph picture redirect.
     std::string graphBase;
+    // The game's Facebook page, opened by the lobby's Facebook button.
+    std::string facebookPageUrl;
 
     static const ClientConfig& get();
     static void set(const ClientConfig& config);

@@ -80,6 +80,63 @@ inline constexpr const char* RAISE_BAR = "single_imgs/common/panel_raise_bar.png
 inline constexpr const char* RAISE_BAR_FILL = "single_imgs/buttons/btn_yellow_normal.png";
 }  // namespace common
 
+namespace hall {
+// Main-menu cells (300 x 150): the cell's background, one picture per menu
+// kind (0 play now, 1 championship, 2 private rooms, 3 casinos, 4 sit and
+// go) and the light shown while the finger is on a cell.
+inline constexpr const char* PLAY_BG = "single_imgs/hall/play_bg.png";
+inline constexpr const char* PLAY_0_A = "single_imgs/hall/play_0_a.png";
+inline constexpr const char* PLAY_1_A = "single_imgs/hall/play_1_a.png";
+inline constexpr const char* PLAY_2_A = "single_imgs/hall/play_2_a.png";
+inline constexpr const char* PLAY_3_A = "single_imgs/hall/play_3_a.png";
+inline constexpr const char* PLAY_4_A = "single_imgs/hall/play_4_a.png";
+inline constexpr const char* DESK_LIGHT = "single_imgs/hall/desk_light.png";
+// Championship cell badges.
+inline constexpr const char* TOUR_START_SOON = "single_imgs/hall/tour_start_soon.png";
+inline constexpr const char* TOUR_IN_PLAY = "single_imgs/hall/tour_in_play.png";
+// Casinos: DESK_00 is the selection frame, DESK_01 .. DESK_06 the six casinos.
+inline constexpr const char* DESK_00 = "single_imgs/hall/desk_00.png";
+inline constexpr const char* DESK_01 = "single_imgs/hall/desk_01.png";
+inline constexpr const char* DESK_02 = "single_imgs/hall/desk_02.png";
+inline constexpr const char* DESK_03 = "single_imgs/hall/desk_03.png";
+inline constexpr const char* DESK_04 = "single_imgs/hall/desk_04.png";
+inline constexpr const char* DESK_05 = "single_imgs/hall/desk_05.png";
+inline constexpr const char* DESK_06 = "single_imgs/hall/desk_06.png";
+// The lobby's digit font: '0' .. '9', then ':' (the chip mark in front of an
+// amount) and ';' (the group separator).
+inline constexpr const char* PLAY_NUMS = "single_imgs/hall/play_nums.png";
+inline constexpr int PLAY_NUMS_WIDTH = 14;
+inline constexpr int PLAY_NUMS_HEIGHT = 20;
+// Buy-in slider: the bar, its filled part, the thumb and the pressed thumb.
+inline constexpr const char* BUYIN_BAR = "single_imgs/hall/buyin_bar.png";
+inline constexpr const char* BUYIN_BAR_FILL = "single_imgs/hall/buyin_bar_fill.png";
+inline constexpr const char* BUYIN_THUMB = "single_imgs/hall/buyin_thumb.png";
+inline constexpr const char* BUYIN_THUMB_PRESSED = "single_imgs/hall/buyin_thumb_pressed.png";
+// Speed switch: the background with the left side on, and with the right side on.
+inline constexpr const char* MODE_BAR_LEFT = "single_imgs/hall/mode_bar_left.png";
+inline constexpr const char* MODE_BAR_RIGHT = "single_imgs/hall/mode_bar_right.png";
+// Lobby panels: the top bar (avatar, name, level, chips), the player's
+// details panel and the bottom bar of buttons.
+inline constexpr const char* TOP_BAR = "single_imgs/hall/top_bar.png";
+inline constexpr const char* DETAILS_PANEL = "single_imgs/hall/details_panel.png";
+inline constexpr const char* BOTTOM_BAR = "single_imgs/hall/bottom_bar.png";
+inline constexpr const char* CHIP_ICON = "single_imgs/hall/chip_icon.png";
+// Lobby buttons (icons, 64 x 64 unless laid out otherwise).
+inline constexpr const char* BTN_SHOP = "single_imgs/hall/icon_shop.png";
+inline constexpr const char* BTN_SHOP_OFFER = "single_imgs/hall/icon_shop_offer.png";
+inline constexpr const char* BTN_FRIENDS = "single_imgs/hall/icon_friends.png";
+inline constexpr const char* BTN_MISSIONS = "single_imgs/hall/icon_missions.png";
+inline constexpr const char* BTN_FACEBOOK = "single_imgs/hall/icon_facebook.png";
+inline constexpr const char* BTN_LOTTERY = "single_imgs/hall/icon_lottery.png";
+inline constexpr const char* BTN_SLOT = "single_imgs/hall/icon_slot.png";
+inline constexpr const char* BTN_SETTINGS = "single_imgs/hall/icon_settings.png";
+inline constexpr const char* BTN_EXCHANGE = "single_imgs/hall/icon_exchange.png";
+inline constexpr const char* BTN_PROMOTION = "single_imgs/hall/icon_promotion.png";
+inline constexpr const char* BTN_NAME_EDIT = "single_imgs/hall/icon_name_edit.png";
+// A glow put behind a lobby button that wants attention.
+inline constexpr const char* BTN_GLOW = "single_imgs/hall/icon_glow.png";
+}  // namespace hall
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

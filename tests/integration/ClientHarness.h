@@ -81,11 +81,23 @@ public:
     long frames() const { return frames_; }
 
     // A tap through the engine's touch path at the node's anchor.
-    static void tap(const engine::Node* node) {
-        const engine::Vec2 at = node->convertToWorldSpaceAR(engine::Vec2(0, 0));
+    static void tap(const engine::Node* node) { tapAt(node->convertToWorldSpaceAR(engine::Vec2(0, 0))); }
+    // A tap at the middle of the node's content (cells, whose anchor is a corner).
+    static void tapCentre(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+    }
+    static void tapAt(engine::Vec2 at) {
         auto* director = engine::Director::getInstance();
         director->injectTouchBegan(1, at);
         director->injectTouchEnded(1, at);
+    }
+    // A drag from one point to another, delivered over the next frames.
+    static void dragAt(engine::Vec2 from, engine::Vec2 to) {
+        auto* director = engine::Director::getInstance();
+        director->injectTouchBegan(1, from);
+        director->injectTouchMoved(1, to);
+        director->injectTouchEnded(1, to);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "ClientHarness.h"
+#include "TablePlay.h"
 #include "account/CoverLayer.h"
 #include "account/CoverManager.h"
 #include "account/User.h"
@@ -16,7 +17,9 @@
 #include "app/UIButton.h"
 #include "app/UILayer.h"
 #include "engine/Scene.h"
-#include "lobby/PlaceholderLobby.h"
+#include "lobby/DeskList.h"
+#include "lobby/HallLayer.h"
+#include "lobby/HallManager.h"
 #include "net/table/RequestResponseManager.h"
 #include "table/BetController.h"
 #include "table/RaisePanel.h"
@@ -27,45 +30,9 @@
 namespace {
 
 using e2e::ClientHarness;
+using namespace e2e;
 
 constexpr int kHands = 20;
-
-bool onScreen(engine::Layer* layer) {
-    return layer && layer->getParent() &&
-           layer->getParent() == static_cast<engine::Node*>(engine::Director::getInstance()->getRunningScene()) &&
-           !GameLayerManager::getInstance()->onAnimation();
-}
-bool coverShown() { return onScreen(CoverManager::getInstance()->getCoverLayer()); }
-bool lobbyShown() { return onScreen(PlaceholderLobby::getInstance()->getLobbyLayer()); }
-bool tableShown() { return onScreen(MainGameManager::getInstance()->getTableLayer()); }
-
-bool shown(const engine::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-bool offered(const UIButton* b) { return b && shown(b) && b->isEnabled(); }
-
-// Checks when it may; calls a bet of at most a tenth of its chips; folds to
-// anything bigger. It never raises, so it stays at the table for many hands.
-bool autoPlay() {
-    BetController* bets = BetController::getInstance();
-    if (!bets->getBetGroup() || !shown(bets->getBetGroup())) return false;
-    UIButton* press = nullptr;
-    if (offered(bets->getCheckBtn())) {
-        press = bets->getCheckBtn();
-    } else if (offered(bets->getCallBtn())) {
-        const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex);
-        const int64_t stack = me ? me->getPlayerHandChip() : 0;
-        press = bets->getChipToCall() * 10 <= stack ? bets->getCallBtn() : bets->getFoldBtn();
-    } else if (offered(bets->getFoldBtn())) {
-        press = bets->getFoldBtn();
-    }
-    if (!offered(press)) return false;
-    ClientHarness::tap(press);
-    return true;
-}
 
 // Raises through the panel whenever it may and keeps more than a quarter of
 // what it sat down with: the raise button, then a pot-fraction button in turn
@@ -91,16 +58,6 @@ bool autoRaise(long& raises, int64_t keep) {
     return autoPlay();
 }
 
-devserver::TableServerOptions tableOptions() {
-    devserver::TableServerOptions o;
-    o.botsPerDesk = 3;
-    o.botThinkMs = 0;
-    o.botJoinDelayMs = 0;
-    o.handPauseMs = 100;
-    o.seed = 20240601;
-    return o;
-}
-
 // Cover, guest sign-in, lobby, play now: seated at a table. `startMoney` is
 // the account's money before the join.
 void signInAndSitDown(ClientHarness& h, int64_t& uid, int64_t& startMoney) {
@@ -113,26 +70,10 @@ void signInAndSitDown(ClientHarness& h, int64_t& uid, int64_t& startMoney) {
     startMoney = h.servers().store().money(uid);
     ASSERT_EQ(user->getUserMoney(), startMoney);
 
-    ClientHarness::tap(PlaceholderLobby::getInstance()->getLobbyLayer()->getPlayNowButton());
+    ClientHarness::tapCentre(HallManager::getInstance()->getHallLayer()->getDeskList()->getItemOfKind(0));
     ASSERT_TRUE(h.stepUntil(tableShown)) << "choseGameServer, connect, ping, join, desk state, maingame_start";
     EXPECT_TRUE(RequestResponseManager::getInstance()->isConnected());
     EXPECT_EQ(user->getMoneyBeforeJoin(), startMoney);
-}
-
-// Leaves for the lobby. The table server gives the stack back to the account,
-// then the after-desk reload brings the account's money to the client.
-void leaveAndExpectMoneyInStep(ClientHarness& h, int64_t uid, int64_t startMoney) {
-    MainGameManager::getInstance()->exitMainGame();
-    ASSERT_TRUE(h.stepUntil(lobbyShown)) << "back to the lobby";
-    User* user = UserModel::getInstance()->getUser();
-    devserver::AccountStore& store = h.servers().store();
-    ASSERT_TRUE(h.stepUntil(
-        [&] {
-            return store.money(uid) == startMoney + store.netOfHands(uid) && user->getUserMoney() == store.money(uid);
-        },
-        60 * 60))
-        << "server money " << store.money(uid) << ", start + net " << startMoney + store.netOfHands(uid)
-        << ", client money " << user->getUserMoney();
 }
 
 TEST(HandsTest, TwentyHandsAgainstBotsKeepTheMoneyInStep) {

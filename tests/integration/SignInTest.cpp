@@ -16,7 +16,10 @@
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "lobby/DeskConfigManager.h"
-#include "lobby/PlaceholderLobby.h"
+#include "common/PokerUtil.h"
+#include "lobby/ChipCounter.h"
+#include "lobby/HallLayer.h"
+#include "lobby/HallManager.h"
 #include "storage/LocalDataManager.h"
 
 namespace {
@@ -29,7 +32,7 @@ bool onScreen(engine::Layer* layer) {
            !GameLayerManager::getInstance()->onAnimation();
 }
 bool coverShown() { return onScreen(CoverManager::getInstance()->getCoverLayer()); }
-bool lobbyShown() { return onScreen(PlaceholderLobby::getInstance()->getLobbyLayer()); }
+bool lobbyShown() { return onScreen(HallManager::getInstance()->getHallLayer()); }
 User* user() { return UserModel::getInstance()->getUser(); }
 
 // Logo, cover, a tap on the guest button, the lobby.
@@ -54,8 +57,8 @@ TEST(SignInTest, GuestSignsInThroughTheHostAndLandsInTheLobby) {
     EXPECT_EQ(LocalDataManager::getInstance()->readLoginType(), 1);
     EXPECT_NE(DeskConfigManager::getInstance()->getDeskConfig(10001), nullptr);
     EXPECT_TRUE(LoginManager::getInstance()->isFirstLogin());
-    EXPECT_EQ(PlaceholderLobby::getInstance()->getLobbyLayer()->getMoneyLabel()->getString(),
-              std::to_string(e2e::kStartingMoney));
+    EXPECT_EQ(HallManager::getInstance()->getHallLayer()->getChipCounter()->getLabel()->getString(),
+              PokerUtil::getChipStr(e2e::kStartingMoney));
 }
 
 TEST(SignInTest, SigningInAgainWithTheSameDeviceGetsTheSameAccount) {
@@ -102,7 +105,7 @@ TEST(SignInTest, AWrongSessionShowsTheSessionNotice) {
     signInAsGuest(h);
     user()->setSessionID(user()->getSessionID() ^ 0x5a5a);
     UserModel::getInstance()->loadUserChip();
-    NotificationDialog* notice = PlaceholderLobby::getInstance()->getLobbyLayer()->getNotification();
+    NotificationDialog* notice = HallManager::getInstance()->getHallLayer()->getNotification();
     ASSERT_TRUE(h.stepUntil([notice] { return notice->isVisible(); }));
     EXPECT_EQ(notice->getStyle(), NotificationDialog::Style::SessionInvalid);
 

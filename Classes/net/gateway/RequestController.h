@@ -66,6 +66,11 @@ public:
     // Counts, for the pump and for tests.
     size_t waitingTasks() const { return taskQueue_.size(); }
     size_t queuedCommands() const { return commandQueue_.size(); }
+    // The command that goes out first, or null; it stays the gateway's.
+    const Command* frontCommand() const {
+        Command* c = nullptr;
+        return commandQueue_.tryFront(c) ? c : nullptr;
+    }
     size_t undeliveredResults() const { return resultQueue_.size(); }
     // Waits up to `timeout` until at least `count` results await delivery.
     template <typename Rep, typename Period>

@@ -1,11 +1,29 @@
 #include "net/table/ModelBridge.h"
 
+#include "engine/Log.h"
+#include "lobby/HallManager.h"
+
 namespace model_bridge {
 
-void processFlag(int32_t) {}
+namespace {
+void notWiredOnce(bool& warned, const char* name) {
+    if (warned) return;
+    warned = true;
+    ENGINE_LOG_WARN("LINK", "not wired: %s", name);
+}
+}  // namespace
 
-int64_t getSNGCost() { return 0; }
+void processFlag(int32_t) {
+    static bool warned = false;
+    notWiredOnce(warned, "FlagModel::processFlag");
+}
 
-int32_t currentChampionshipId() { return -1; }
+int64_t getSNGCost() { return HallManager::getInstance()->getSNGCost(); }
+
+int32_t currentChampionshipId() {
+    static bool warned = false;
+    notWiredOnce(warned, "ChampionshipManager::getCurrentChampionshipId");
+    return -1;
+}
 
 }  // namespace model_bridge

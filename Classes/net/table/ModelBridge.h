@@ -8,7 +8,7 @@ namespace model_bridge {
 
 // FlagModel::processFlag: a change flag pushed by the table server.
 void processFlag(int32_t event);
-// HallManager::getSNGCost: the entry cost of a sit-and-go desk (0 for now).
+// HallManager::getSNGCost: the entry cost of the sit-and-go being joined.
 int64_t getSNGCost();
 // The current championship's desk type, or -1 when none is known.
 int32_t currentChampionshipId();

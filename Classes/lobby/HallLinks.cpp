@@ -1,0 +1,6 @@
+#include "lobby/HallLinks.h"
+
+HallLinks& HallLinks::get() {
+    static HallLinks links;
+    return links;
+}
