@@ -7,6 +7,7 @@
 #include "common/TextureConstants.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "host/HostCalls.h"
@@ -42,6 +43,11 @@ bool NotificationDialog::init() {
     setNeedTouchChildren(true);
     setBackKeyEnabled(true);
 
+    // The screen below is dimmed: it cannot be touched while the notice is up.
+    auto veil = engine::LayerColor::create(engine::Color4B(0, 0, 0, 110));
+    veil_ = veil.get();
+    addChild(veil, -1);
+
     auto background = engine::Sprite::create("notification_dialog_bg", kBackgroundSize);
     background_ = background.get();
     addChild(background);
@@ -69,6 +75,7 @@ bool NotificationDialog::init() {
 void NotificationDialog::layout() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     setContentSize(win);
+    if (veil_) veil_->setContentSize(win);
     const engine::Vec2 centre(win.width / 2, win.height / 2);
     background_->setPosition(centre);
     text_->setDimensions(engine::Size(background_->getContentSize().width - 60, 0));

@@ -115,6 +115,7 @@ private:
     void onSecondPressed();
 
     Style style_ = Style::None;
+    engine::Node* veil_ = nullptr;
     engine::Sprite* background_ = nullptr;
     engine::Label* text_ = nullptr;
     UIButton* ok_ = nullptr;

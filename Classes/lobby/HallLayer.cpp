@@ -250,20 +250,47 @@ void HallLayer::buildBottomBar() {
          }},
         {&facebookBtn_, hall::BTN_FACEBOOK, [this] { facebookPressed(); }},
     };
-    const float step = win.width / static_cast<float>(std::size(entries));
-    float x = step / 2;
     for (const Entry& e : entries) {
         auto button = iconButton(e.texture, kIconSize, e.action);
-        button->setPosition(x, y);
+        button->setPosition(0, y);
         *e.slot = button.get();
+        bottomButtons_.push_back(button.get());
         addChild(button, 3);
+    }
+    layoutBottomBar();
+    const struct {
+        Glow glow;
+        UIButton* owner;
+        engine::Color3B colour;
+    } glows[] = {
+        {Glow::Message, friendsBtn_, engine::Color3B(120, 200, 255)},
+        {Glow::Gift, friendsBtn_, engine::Color3B(255, 140, 200)},
+        {Glow::MissionReward, missionsBtn_, engine::Color3B(255, 220, 90)},
+        {Glow::NewMission, missionsBtn_, engine::Color3B(140, 255, 140)},
+        {Glow::Slot, slotBtn_, engine::Color3B(255, 220, 90)},
+    };
+    for (const auto& g : glows) {
+        glows_[static_cast<int>(g.glow)] = addGlow(g.owner, g.colour);
+        glowOwners_[static_cast<int>(g.glow)] = g.owner;
+    }
+}
+
+void HallLayer::layoutBottomBar() {
+    // Spread over the bar's width; a hidden button (no promotion) leaves no gap.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    size_t shown = 0;
+    for (const UIButton* b : bottomButtons_) shown += b->isVisible() ? 1 : 0;
+    if (shown == 0) return;
+    const float step = win.width / static_cast<float>(shown);
+    float x = step / 2;
+    for (UIButton* b : bottomButtons_) {
+        if (!b->isVisible()) continue;
+        b->setPositionX(x);
         x += step;
     }
-    glows_[static_cast<int>(Glow::Message)] = addGlow(friendsBtn_, engine::Color3B(120, 200, 255));
-    glows_[static_cast<int>(Glow::Gift)] = addGlow(friendsBtn_, engine::Color3B(255, 140, 200));
-    glows_[static_cast<int>(Glow::MissionReward)] = addGlow(missionsBtn_, engine::Color3B(255, 220, 90));
-    glows_[static_cast<int>(Glow::NewMission)] = addGlow(missionsBtn_, engine::Color3B(140, 255, 140));
-    glows_[static_cast<int>(Glow::Slot)] = addGlow(slotBtn_, engine::Color3B(255, 220, 90));
+    for (int g = 0; g < kGlowCount; ++g) {
+        if (glows_[g] && glowOwners_[g]) glows_[g]->setPosition(glowOwners_[g]->getPosition());
+    }
 }
 
 engine::Sprite* HallLayer::addGlow(UIButton* button, engine::Color3B colour) {
@@ -358,7 +385,10 @@ void HallLayer::adaptToLoginType(int loginType) {
     nameEditBtn_->setVisible(!facebook);
 }
 
-void HallLayer::showPromotionButton(int type) { promotionBtn_->setVisible(type >= 0); }
+void HallLayer::showPromotionButton(int type) {
+    promotionBtn_->setVisible(type >= 0);
+    layoutBottomBar();
+}
 
 void HallLayer::showShopButtons(bool specialOffer) {
     shopBtn_->setVisible(!specialOffer);

@@ -6,6 +6,7 @@
 // outcome, the e-mail sign-in from the lobby, the avatar upload and the end
 // of the special offer. Its back key asks whether to quit the game.
 #include <cstdint>
+#include <vector>
 
 #include "app/AbstractLayer.h"
 
@@ -78,6 +79,7 @@ private:
     void buildTopBar();
     void buildDetails();
     void buildBottomBar();
+    void layoutBottomBar();
     engine::Sprite* addGlow(UIButton* button, engine::Color3B colour);
     void friendsPressed();
     void missionsPressed();
@@ -108,5 +110,8 @@ private:
     UIButton* facebookBtn_ = nullptr;
     UIButton* lotteryBtn_ = nullptr;
     UIButton* slotBtn_ = nullptr;
-    engine::Sprite* glows_[5] = {};
+    static constexpr int kGlowCount = 5;
+    engine::Sprite* glows_[kGlowCount] = {};
+    UIButton* glowOwners_[kGlowCount] = {};
+    std::vector<UIButton*> bottomButtons_;
 };
