@@ -31,7 +31,7 @@ public:
         if (fn_) return fn_(std::forward<Args>(args)...);
         if (!warned_) {
             warned_ = true;
-            ENGINE_LOG_WARN("LINK", "not wired: %s", name_);
+            ENGINE_LOG_WARN("LINKS", "not wired: %s", name_);
         }
         if constexpr (!std::is_void_v<R>) return R{};
     }

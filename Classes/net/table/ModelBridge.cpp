@@ -9,7 +9,7 @@ namespace {
 void notWiredOnce(bool& warned, const char* name) {
     if (warned) return;
     warned = true;
-    ENGINE_LOG_WARN("LINK", "not wired: %s", name);
+    ENGINE_LOG_WARN("LINKS", "not wired: %s", name);
 }
 }  // namespace
 
