@@ -114,7 +114,74 @@ std::string iconWord(const Words& w) {
     return {};
 }
 
+bool pressedWord(const Words& w) { return w.baseHasAny("pressed", "press", "down", "on", "sel", "selected", "hl"); }
+
+// The lobby's pictures. Their words meet none of the rules before them, and
+// they come before the icons so "desk_light" is the cell's light, not a glow.
+bool lobbyPicture(const Words& w, ArtInfo& info) {
+    auto is = [&](ArtKind kind, std::string label, int number = -1) {
+        info.kind = kind;
+        info.label = std::move(label);
+        info.number = number;
+        return true;
+    };
+    const bool background = w.baseHasAny("bg", "background");
+    if (w.baseHas("play") && background) return is(ArtKind::MenuCell, "bg");
+    if (w.baseHasAny("desk", "cell") && w.baseHasAny("light", "glow", "shine")) return is(ArtKind::MenuCell, "light");
+    if (w.baseHas("play") && w.numbers.size() == 1 && w.numbers[0] >= 0 && w.numbers[0] <= 4 && w.base.size() <= 3) {
+        static const char* kinds[] = {"play_now", "championship", "private_rooms", "casinos", "sit_and_go"};
+        return is(ArtKind::MenuCell, kinds[w.numbers[0]], w.numbers[0]);
+    }
+    if (w.baseHasAny("desk", "casino") && w.numbers.size() == 1 && !background) {
+        const int n = std::clamp(w.numbers[0], 0, 6);
+        return is(ArtKind::Casino, n == 0 ? "frame" : "", n);
+    }
+    if (w.baseHas("soon")) return is(ArtKind::Badge, "soon");
+    if (w.baseHas("live") || (w.baseHasAny("tour", "tournament", "match") && w.baseHasAny("play", "playing")))
+        return is(ArtKind::Badge, "live");
+    if (w.baseHasAny("buyin", "slider") || (w.baseHas("buy") && w.baseHas("in"))) {
+        if (w.baseHasAny("thumb", "knob", "handle")) {
+            info.state = pressedWord(w) ? 1 : 0;
+            return is(ArtKind::Slider, "thumb");
+        }
+        return is(ArtKind::Slider, w.baseHasAny("fill", "progress") ? "fill" : "track");
+    }
+    if (w.baseHasAny("mode", "switch", "toggle") && w.baseHasAny("bar", "bg", "left", "right"))
+        return is(ArtKind::Switch, w.baseHas("right") ? "right" : "left");
+    if (w.baseHas("bar") && w.baseHasAny("top", "bottom")) return is(ArtKind::Bar, w.baseHas("top") ? "top" : "bottom");
+    if (w.baseHas("icon")) {
+        if (w.baseHas("shop"))
+            return is(ArtKind::Icon, w.baseHasAny("offer", "sale", "special", "discount") ? "shop_offer" : "shop");
+        if (w.baseHasAny("friends", "friend")) return is(ArtKind::Icon, "friends");
+        if (w.baseHasAny("missions", "mission", "task", "tasks", "quest")) return is(ArtKind::Icon, "missions");
+        if (w.baseHasAny("facebook", "fb")) return is(ArtKind::Icon, "facebook");
+        if (w.baseHasAny("lottery", "wheel", "lucky")) return is(ArtKind::Icon, "lottery");
+        if (w.baseHasAny("slot", "slots")) return is(ArtKind::Icon, "slot");
+        if (w.baseHasAny("settings", "setting", "gear", "options")) return is(ArtKind::Icon, "settings");
+        if (w.baseHasAny("exchange", "code", "ticket", "redeem")) return is(ArtKind::Icon, "exchange");
+        if (w.baseHasAny("promotion", "promo", "megaphone")) return is(ArtKind::Icon, "promotion");
+        if (w.baseHasAny("edit", "pencil", "rename")) return is(ArtKind::Icon, "name_edit");
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
+    if (font.label == "lobby") {
+        if (c == ':') return ArtProvider::kChipMark;
+        if (c == ';') return ",";
+        return std::string(1, c);
+    }
+    switch (c) {
+        case ':': return "$";
+        case ';': return "K";
+        case '<': return "M";
+        case '=': return "B";
+        case '>': return ".";
+        default: return std::string(1, c);
+    }
+}
 
 const char* artKindName(ArtKind kind) {
     switch (kind) {
@@ -132,6 +199,12 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::DialogFrame: return "dialog frame";
         case ArtKind::Icon: return "icon";
         case ArtKind::DigitFont: return "digit font";
+        case ArtKind::MenuCell: return "menu cell";
+        case ArtKind::Casino: return "casino";
+        case ArtKind::Badge: return "badge";
+        case ArtKind::Slider: return "slider";
+        case ArtKind::Switch: return "switch";
+        case ArtKind::Bar: return "bar";
         case ArtKind::Placeholder: return "placeholder";
     }
     return "?";
@@ -260,6 +333,8 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
+    if (lobbyPicture(w, info)) return info;
+
     if (const std::string icon = iconWord(w); !icon.empty()) {
         info.kind = ArtKind::Icon;
         info.label = icon;
@@ -268,11 +343,14 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
 
     if (w.baseHasAny("dialog", "panel", "popup", "frame", "window")) {
         info.kind = ArtKind::DialogFrame;
+        // The lobby's player panel sits on the velvet, not over it.
+        if (w.baseHas("details")) info.label = "lobby";
         return info;
     }
 
     if (w.baseHasAny("num", "nums", "digit", "digits", "font", "number", "numbers")) {
         info.kind = ArtKind::DigitFont;
+        if (w.baseHasAny("play", "hall", "lobby")) info.label = "lobby";
         return info;
     }
     return info;
@@ -437,14 +515,37 @@ std::string ArtProvider::glyphText(const std::string& atlasName, char c) const {
             return std::string(1, c);
         }
     }
-    switch (c) {
-        case ':': return "$";
-        case ';': return "K";
-        case '<': return "M";
-        case '=': return "B";
-        case '>': return ".";
-        default: return std::string(1, c);
+    return detail::defaultGlyphText(classifyName(atlasName), c);
+}
+
+Image ArtProvider::glyphPicture(const std::string& atlasName, char c, float width, float height, float scale,
+                                Rgba tint, PictureEffect effect) {
+    const ArtInfo info = classify(atlasName);
+    const std::string glyph = glyphText(atlasName, c);
+    if (scale <= 0.f) scale = 1.f;
+    if (width <= 0.f || height <= 0.f) return {};
+    const int pw = std::clamp(static_cast<int>(std::lround(width * scale)), 1, 8192);
+    const int ph = std::clamp(static_cast<int>(std::lround(height * scale)), 1, 8192);
+    const bool coloured = !(tint.r == 255 && tint.g == 255 && tint.b == 255) || effect != PictureEffect::None;
+    // Under the atlas's name, so forget(atlasName) drops its glyphs too.
+    std::string key = atlasName + "|glyph|" + glyph + "|" + std::to_string(pw) + "x" + std::to_string(ph);
+    if (coloured)
+        key += "|c" + std::to_string(tint.r) + "," + std::to_string(tint.g) + "," + std::to_string(tint.b) + "," +
+               std::to_string(static_cast<int>(effect));
+
+    std::lock_guard lock(mutex_);
+    if (cache_.size() > kCacheLimit) cache_.clear();
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        Image img(pw, ph);
+        cairo_t* cr = cairo_create(img.surface());
+        cairo_scale(cr, static_cast<double>(pw) / width, static_cast<double>(ph) / height);
+        detail::drawGlyph(cr, info, atlasName, glyph, width, height);
+        cairo_destroy(cr);
+        if (coloured) applyColour(img, tint, effect);
+        it = cache_.emplace(std::move(key), std::move(img)).first;
     }
+    return Image::adopt(cairo_surface_reference(it->second.surface()));
 }
 
 namespace {

@@ -53,16 +53,6 @@ void flipToBox(cairo_t* cr, double h) {
 // every step of a scale animation.
 double quantiseScale(double s) { return std::clamp(std::ceil(s * 4.0) / 4.0, 0.25, 8.0); }
 
-Rgba digitColourFor(const std::string& name) {
-    std::string n = name;
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (n.find("yellow") != std::string::npos || n.find("gold") != std::string::npos) return {255, 214, 79, 255};
-    if (n.find("green") != std::string::npos) return {120, 230, 120, 255};
-    if (n.find("red") != std::string::npos) return {255, 90, 80, 255};
-    if (n.find("black") != std::string::npos) return {30, 30, 30, 255};
-    return {255, 255, 255, 255};
-}
-
 }  // namespace
 
 void NodePainter::paintTree(engine::Node& root, const cairo_matrix_t& base) {
@@ -238,28 +228,21 @@ void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
         return;
     }
 
-    // No picture: each cell shows its glyph's text.
-    TextStyle st;
-    st.fontName = "DejaVu Sans Condensed";
-    st.fontSize = static_cast<float>(ih * 0.9);
-    st.bold = true;
-    st.colour = effectColour(digitColourFor(map), tintOf(own.colour), own.effect);
-    TextStyle shadow = st;
-    shadow.colour = {0, 0, 0, 150};
-    TextRenderer& tr = TextRenderer::forThisThread();
+    // No picture: each cell is its glyph, drawn by the art (cached per glyph).
+    const float scale = static_cast<float>(quantiseScale(pixelScale()));
     for (size_t i = 0; i < text.size(); ++i) {
         if (atlas.glyphIndexAt(i) < 0) continue;
-        const std::string glyph = art.glyphText(map, text[i]);
-        const TextSize ts = tr.measure(glyph, st);
-        const double fit = ts.width > iw ? iw / ts.width : 1.0;
+        const Image cell = art.glyphPicture(map, text[i], static_cast<float>(iw), static_cast<float>(ih), scale,
+                                            tintOf(own.colour), own.effect);
+        if (cell.empty()) continue;
         cairo_save(cr_);
-        cairo_translate(cr_, i * iw + (iw - ts.width * fit) / 2, (ih - ts.height) / 2);
-        cairo_scale(cr_, fit, 1.0);
-        cairo_save(cr_);
-        cairo_translate(cr_, 0.8, 0.8);
-        tr.draw(cr_, glyph, shadow, own.opacity);
-        cairo_restore(cr_);
-        tr.draw(cr_, glyph, st, own.opacity);
+        cairo_translate(cr_, i * iw, 0);
+        cairo_rectangle(cr_, 0, 0, iw, ih);
+        cairo_clip(cr_);
+        cairo_scale(cr_, iw / cell.width(), ih / cell.height());
+        cairo_set_source_surface(cr_, cell.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+        cairo_paint_with_alpha(cr_, own.opacity);
         cairo_restore(cr_);
     }
 }

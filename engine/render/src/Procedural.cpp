@@ -1,65 +1,15 @@
 #include "Procedural.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "LobbyArt.h"
 #include "engine/render/TextRenderer.h"
 
 namespace engine::render::detail {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-struct Colour {
-    double r, g, b;
-};
-
-Colour hex(unsigned v) { return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0}; }
-
-Colour mix(Colour a, Colour b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-void setColour(cairo_t* cr, Colour c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
-void stop(cairo_pattern_t* p, double at, Colour c, double alpha = 1.0) {
-    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
-}
-
-Rgba toRgba(Colour c, double alpha = 1.0) {
-    auto b = [](double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
-    return {b(c.r), b(c.g), b(c.b), b(alpha)};
-}
-
-// Fills the current path with a top-to-bottom gradient between y0 and y1.
-void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom, bool preserve) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    stop(g, 0, top);
-    stop(g, 1, bottom);
-    cairo_set_source(cr, g);
-    if (preserve) cairo_fill_preserve(cr);
-    else cairo_fill(cr);
-    cairo_pattern_destroy(g);
-}
-
-// Text centred in a box, y down.
-void text(cairo_t* cr, const std::string& s, double x, double y, double w, double h, double size, Colour c,
-          bool bold = true, const char* font = "DejaVu Sans", double alpha = 1.0) {
-    TextStyle st;
-    st.fontName = font;
-    st.fontSize = static_cast<float>(size);
-    st.bold = bold;
-    st.colour = toRgba(c, alpha);
-    TextRenderer& tr = TextRenderer::forThisThread();
-    const TextSize ts = tr.measure(s, st);
-    cairo_save(cr);
-    const double fit = ts.width > w && ts.width > 0 ? w / ts.width : 1.0;
-    cairo_translate(cr, x + (w - ts.width * fit) / 2, y + (h - ts.height * fit) / 2);
-    cairo_scale(cr, fit, fit);
-    tr.draw(cr, s, st);
-    cairo_restore(cr);
-}
 
 bool isRedSuit(int suit) { return suit == 1 || suit == 2; }
 
@@ -434,6 +384,7 @@ void star(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void icon(cairo_t* cr, const std::string& which, double w, double h) {
+    if (lobbyIcon(cr, which, w, h)) return;
     if (which == "dealer") return disc(cr, w, h, hex(0xf4f4f0), hex(0x9a9a9a), "D", hex(0x1a1a1a));
     if (which == "sb") return disc(cr, w, h, hex(0x2f6fc4), hex(0xd8e4ff), "SB", hex(0xffffff));
     if (which == "bb") return disc(cr, w, h, hex(0xe0a91b), hex(0xfff0c0), "BB", hex(0x2a1a00));
@@ -591,9 +542,53 @@ void backdrop(cairo_t* cr, int kind, double w, double h) {
 
 // ---------------------------------------------------------------- digit fonts and placeholders
 
-void digitCell(cairo_t* cr, double w, double h) {
-    // An atlas asked for as a whole picture: the digits in one row.
-    text(cr, "0123456789", 0, 0, w, h, h * 0.8, hex(0xffffff));
+// The lobby's font has twelve glyphs: the digits, the chip mark and the comma.
+constexpr int kLobbyGlyphs = 12;
+
+void digitCell(cairo_t* cr, const ArtInfo& info, double w, double h) {
+    // An atlas asked for as a whole picture: its glyphs in one row.
+    if (info.label != "lobby") {
+        text(cr, "0123456789", 0, 0, w, h, h * 0.8, hex(0xffffff));
+        return;
+    }
+    const double cw = w / kLobbyGlyphs;
+    for (int i = 0; i < kLobbyGlyphs; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, i * cw, 0);
+        lobbyGlyph(cr, defaultGlyphText(info, static_cast<char>('0' + i)), cw, h);
+        cairo_restore(cr);
+    }
+}
+
+Rgba digitColourFor(const std::string& name) {
+    std::string n = name;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (n.find("yellow") != std::string::npos || n.find("gold") != std::string::npos) return {255, 214, 79, 255};
+    if (n.find("green") != std::string::npos) return {120, 230, 120, 255};
+    if (n.find("red") != std::string::npos) return {255, 90, 80, 255};
+    if (n.find("black") != std::string::npos) return {30, 30, 30, 255};
+    return {255, 255, 255, 255};
+}
+
+// A glyph of a plain digit font: its text in the font's colour over a soft shadow.
+void plainGlyph(cairo_t* cr, const std::string& name, const std::string& glyph, double w, double h) {
+    TextStyle st;
+    st.fontName = "DejaVu Sans Condensed";
+    st.fontSize = static_cast<float>(h * 0.9);
+    st.bold = true;
+    st.colour = digitColourFor(name);
+    TextStyle shadow = st;
+    shadow.colour = {0, 0, 0, 150};
+    TextRenderer& tr = TextRenderer::forThisThread();
+    const TextSize ts = tr.measure(glyph, st);
+    const double fit = ts.width > w ? w / ts.width : 1.0;
+    cairo_translate(cr, (w - ts.width * fit) / 2, (h - ts.height) / 2);
+    cairo_scale(cr, fit, 1.0);
+    cairo_save(cr);
+    cairo_translate(cr, 0.8, 0.8);
+    tr.draw(cr, glyph, shadow);
+    cairo_restore(cr);
+    tr.draw(cr, glyph, st);
 }
 
 void placeholder(cairo_t* cr, const std::string& name, double w, double h) {
@@ -618,6 +613,26 @@ void placeholder(cairo_t* cr, const std::string& name, double w, double h) {
 }
 
 }  // namespace
+
+void text(cairo_t* cr, const std::string& s, double x, double y, double w, double h, double size, Colour c,
+          bool bold, const char* font, double alpha) {
+    TextStyle st;
+    st.fontName = font;
+    st.fontSize = static_cast<float>(size);
+    st.bold = bold;
+    st.colour = toRgba(c, alpha);
+    TextRenderer& tr = TextRenderer::forThisThread();
+    const TextSize ts = tr.measure(s, st);
+    cairo_save(cr);
+    const double fit = ts.width > w && ts.width > 0 ? w / ts.width : 1.0;
+    cairo_translate(cr, x + (w - ts.width * fit) / 2, y + (h - ts.height * fit) / 2);
+    cairo_scale(cr, fit, fit);
+    tr.draw(cr, s, st);
+    cairo_restore(cr);
+}
+
+void paintCardFace(cairo_t* cr, int suit, int rank, double w, double h) { cardFace(cr, suit, rank, w, h); }
+void starPath(cairo_t* cr, double cx, double cy, double r) { star(cr, cx, cy, r); }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::max(0.0, std::min({r, w / 2, h / 2}));
@@ -727,9 +742,18 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
             if (w == "glow") return {100, 100};
             if (w == "bubble") return {130, 50};
             if (w == "logo") return {300, 80};
+            if (w == "name_edit") return {32, 32};
+            if (isLobbyIcon(w)) return {64, 64};
             return {32, 32};
         }
-        case ArtKind::DigitFont: return {160, 20};
+        case ArtKind::DigitFont:
+            return info.label == "lobby" ? PictureSize{14 * kLobbyGlyphs, 20} : PictureSize{160, 20};
+        case ArtKind::MenuCell: return {300, 150};
+        case ArtKind::Casino: return {110, 110};
+        case ArtKind::Badge: return {90, 30};
+        case ArtKind::Slider: return info.label == "thumb" ? PictureSize{40, 40} : PictureSize{300, 22};
+        case ArtKind::Switch: return {200, 40};
+        case ArtKind::Bar: return info.label == "top" ? PictureSize{800, 70} : PictureSize{800, 80};
         case ArtKind::File:
         case ArtKind::Placeholder: break;
     }
@@ -756,12 +780,29 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
         case ArtKind::Chip: chip(cr, info.number, w, h); break;
         case ArtKind::Avatar: avatar(cr, info, w, h); break;
         case ArtKind::Button: button(cr, info, w, h); break;
-        case ArtKind::DialogFrame: dialogFrame(cr, w, h); break;
+        case ArtKind::DialogFrame:
+            if (info.label == "lobby") lobbyPanel(cr, w, h);
+            else dialogFrame(cr, w, h);
+            break;
         case ArtKind::Icon: icon(cr, info.label, w, h); break;
-        case ArtKind::DigitFont: digitCell(cr, w, h); break;
+        case ArtKind::DigitFont: digitCell(cr, info, w, h); break;
+        case ArtKind::MenuCell: menuCell(cr, info, w, h); break;
+        case ArtKind::Casino: casino(cr, info.number, w, h); break;
+        case ArtKind::Badge: badge(cr, info.label, w, h); break;
+        case ArtKind::Slider: slider(cr, info, w, h); break;
+        case ArtKind::Switch: modeSwitch(cr, info.label == "right", w, h); break;
+        case ArtKind::Bar: lobbyBar(cr, info.label == "top", w, h); break;
         case ArtKind::File:
         case ArtKind::Placeholder: placeholder(cr, name, w, h); break;
     }
+    cairo_restore(cr);
+}
+
+void drawGlyph(cairo_t* cr, const ArtInfo& info, const std::string& name, const std::string& glyph, double w,
+               double h) {
+    cairo_save(cr);
+    if (info.label == "lobby") lobbyGlyph(cr, glyph, w, h);
+    else plainGlyph(cr, name, glyph, w, h);
     cairo_restore(cr);
 }
 

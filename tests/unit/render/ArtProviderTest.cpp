@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -52,8 +55,8 @@ TEST(ArtNames, NamesMapToTheirPictures) {
         {"win_frame.png", ArtKind::Icon, -1, -1, "win_frame"},
         {"pot_chip_bg.png", ArtKind::Icon, -1, -1, "pot"},
         {"dialog_bg.png", ArtKind::DialogFrame, -1, -1, ""},
-        {"play_nums.png", ArtKind::DigitFont, -1, -1, ""},
-        {"lobby/DESK_01.png", ArtKind::Placeholder, -1, -1, ""},
+        {"play_nums.png", ArtKind::DigitFont, -1, -1, "lobby"},
+        {"lobby/chair_01.png", ArtKind::Placeholder, -1, -1, ""},
         {"poker_9_99.png", ArtKind::Placeholder, -1, -1, ""},  // no such card
         {"", ArtKind::Placeholder, -1, -1, ""},
     };
@@ -72,6 +75,73 @@ TEST(ArtNames, NamesMapToTheirPictures) {
     EXPECT_TRUE(ArtProvider::classifyName("poker_num_red_1").red);
     EXPECT_FALSE(ArtProvider::classifyName("poker_num_black_1").red);
     EXPECT_TRUE(ArtProvider::classifyName("female_01").female);
+}
+
+struct LobbyCase {
+    const char* name;
+    ArtKind kind;
+    const char* label;
+    int number;  // -1: none
+    int state;
+};
+
+// The lobby's names reach their own pictures; names near them keep what they were.
+TEST(ArtNames, LobbyNamesReachTheirPictures) {
+    const LobbyCase cases[] = {
+        {"single_imgs/hall/play_bg.png", ArtKind::MenuCell, "bg", -1, 0},
+        {"single_imgs/hall/play_0_a.png", ArtKind::MenuCell, "play_now", 0, 0},
+        {"single_imgs/hall/play_1_a.png", ArtKind::MenuCell, "championship", 1, 0},
+        {"single_imgs/hall/play_2_a.png", ArtKind::MenuCell, "private_rooms", 2, 0},
+        {"single_imgs/hall/play_3_a.png", ArtKind::MenuCell, "casinos", 3, 0},
+        {"single_imgs/hall/play_4_a.png", ArtKind::MenuCell, "sit_and_go", 4, 0},
+        {"single_imgs/hall/desk_light.png", ArtKind::MenuCell, "light", -1, 0},
+        {"single_imgs/hall/tour_start_soon.png", ArtKind::Badge, "soon", -1, 0},
+        {"single_imgs/hall/tour_in_play.png", ArtKind::Badge, "live", -1, 0},
+        {"single_imgs/hall/desk_00.png", ArtKind::Casino, "frame", 0, 0},
+        {"single_imgs/hall/desk_01.png", ArtKind::Casino, "", 1, 0},
+        {"single_imgs/hall/desk_06.png", ArtKind::Casino, "", 6, 0},
+        {"single_imgs/hall/play_nums.png", ArtKind::DigitFont, "lobby", -1, 0},
+        {"single_imgs/hall/buyin_bar.png", ArtKind::Slider, "track", -1, 0},
+        {"single_imgs/hall/buyin_bar_fill.png", ArtKind::Slider, "fill", -1, 0},
+        {"single_imgs/hall/buyin_thumb.png", ArtKind::Slider, "thumb", -1, 0},
+        {"single_imgs/hall/buyin_thumb_pressed.png", ArtKind::Slider, "thumb", -1, 1},
+        {"single_imgs/hall/mode_bar_left.png", ArtKind::Switch, "left", -1, 0},
+        {"single_imgs/hall/mode_bar_right.png", ArtKind::Switch, "right", -1, 0},
+        {"single_imgs/hall/top_bar.png", ArtKind::Bar, "top", -1, 0},
+        {"single_imgs/hall/bottom_bar.png", ArtKind::Bar, "bottom", -1, 0},
+        {"single_imgs/hall/details_panel.png", ArtKind::DialogFrame, "lobby", -1, 0},
+        {"single_imgs/hall/chip_icon.png", ArtKind::Chip, "", 1, 0},
+        {"single_imgs/hall/icon_shop.png", ArtKind::Icon, "shop", -1, 0},
+        {"single_imgs/hall/icon_shop_offer.png", ArtKind::Icon, "shop_offer", -1, 0},
+        {"single_imgs/hall/icon_friends.png", ArtKind::Icon, "friends", -1, 0},
+        {"single_imgs/hall/icon_missions.png", ArtKind::Icon, "missions", -1, 0},
+        {"single_imgs/hall/icon_facebook.png", ArtKind::Icon, "facebook", -1, 0},
+        {"single_imgs/hall/icon_lottery.png", ArtKind::Icon, "lottery", -1, 0},
+        {"single_imgs/hall/icon_slot.png", ArtKind::Icon, "slot", -1, 0},
+        {"single_imgs/hall/icon_settings.png", ArtKind::Icon, "settings", -1, 0},
+        {"single_imgs/hall/icon_exchange.png", ArtKind::Icon, "exchange", -1, 0},
+        {"single_imgs/hall/icon_promotion.png", ArtKind::Icon, "promotion", -1, 0},
+        {"single_imgs/hall/icon_name_edit.png", ArtKind::Icon, "name_edit", -1, 0},
+        {"single_imgs/hall/icon_glow.png", ArtKind::Icon, "glow", -1, 0},
+        // Near misses.
+        {"desk_bg_03.jpg", ArtKind::TableBackground, "", 3, 0},
+        {"single_imgs/common/panel_raise_bar.png", ArtKind::DialogFrame, "", -1, 0},
+        {"single_imgs/table/panel_info_bar.png", ArtKind::DialogFrame, "", -1, 0},
+        {"btn_shop.png", ArtKind::Button, "SHOP", -1, 0},
+        {"btn_play_n.png", ArtKind::Button, "PLAY", -1, 0},
+        {"single_imgs/table/chip_nums.png", ArtKind::DigitFont, "", -1, 0},
+        {"light.png", ArtKind::Icon, "glow", -1, 0},
+        {"win_light.png", ArtKind::Icon, "win_frame", -1, 0},
+        {"single_imgs/table/countdown_ring.png", ArtKind::Icon, "ring", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ArtInfo info = ArtProvider::classifyName(c.name);
+        EXPECT_EQ(info.kind, c.kind) << artKindName(info.kind);
+        EXPECT_EQ(info.label, c.label);
+        EXPECT_EQ(info.number, c.number);
+        EXPECT_EQ(info.state, c.state);
+    }
 }
 
 // Pixels that are clearly red (hearts, diamonds) or clearly dark (clubs, spades).
@@ -124,6 +194,127 @@ TEST(ArtPictures, SixBacksAndTablesDifferFromEachOther) {
             for (size_t j = i + 1; j < samples.size(); ++j)
                 EXPECT_NE(samples[i], samples[j]) << kind << i + 1 << " vs " << j + 1;
     }
+}
+
+const char* const kLobbyPictures[] = {
+    "single_imgs/hall/play_bg.png",         "single_imgs/hall/play_0_a.png",
+    "single_imgs/hall/play_1_a.png",        "single_imgs/hall/play_2_a.png",
+    "single_imgs/hall/play_3_a.png",        "single_imgs/hall/play_4_a.png",
+    "single_imgs/hall/desk_light.png",      "single_imgs/hall/tour_start_soon.png",
+    "single_imgs/hall/tour_in_play.png",    "single_imgs/hall/desk_00.png",
+    "single_imgs/hall/desk_01.png",         "single_imgs/hall/desk_02.png",
+    "single_imgs/hall/desk_03.png",         "single_imgs/hall/desk_04.png",
+    "single_imgs/hall/desk_05.png",         "single_imgs/hall/desk_06.png",
+    "single_imgs/hall/buyin_bar.png",       "single_imgs/hall/buyin_bar_fill.png",
+    "single_imgs/hall/buyin_thumb.png",     "single_imgs/hall/buyin_thumb_pressed.png",
+    "single_imgs/hall/mode_bar_left.png",   "single_imgs/hall/mode_bar_right.png",
+    "single_imgs/hall/top_bar.png",         "single_imgs/hall/details_panel.png",
+    "single_imgs/hall/bottom_bar.png",      "single_imgs/hall/icon_shop.png",
+    "single_imgs/hall/icon_shop_offer.png", "single_imgs/hall/icon_friends.png",
+    "single_imgs/hall/icon_missions.png",   "single_imgs/hall/icon_facebook.png",
+    "single_imgs/hall/icon_lottery.png",    "single_imgs/hall/icon_slot.png",
+    "single_imgs/hall/icon_settings.png",   "single_imgs/hall/icon_exchange.png",
+    "single_imgs/hall/icon_promotion.png",  "single_imgs/hall/icon_name_edit.png",
+};
+
+std::vector<Rgba> pixelsOf(const Image& img) {
+    std::vector<Rgba> all;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) all.push_back(img.pixel(x, y));
+    return all;
+}
+
+// Mean brightness of a region, transparent pixels counting as dark.
+double meanLight(const Image& img, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba p = img.pixel(x, y);
+            sum += (p.r * 0.3 + p.g * 0.59 + p.b * 0.11) * p.a / 255.0;
+        }
+    return sum / std::max(1, (x1 - x0) * (y1 - y0));
+}
+
+// Each lobby picture has ink of its own, and follows the box it is asked for:
+// drawn in twice the box it is the same picture, only finer.
+TEST(ArtPictures, LobbyPicturesAreTheirOwnAndFollowTheirBox) {
+    auto& art = ArtProvider::getInstance();
+    std::vector<std::pair<std::vector<Rgba>, std::string>> seen;
+    for (const char* name : kLobbyPictures) {
+        SCOPED_TRACE(name);
+        const auto size = art.naturalSize(name);
+        ASSERT_TRUE(size.has_value());
+        const float w = size->width, h = size->height;
+        const Image natural = art.picture(name, w, h, 1.f);
+        int ink = 0;
+        for (const Rgba& p : pixelsOf(natural)) ink += p.a > 40 ? 1 : 0;
+        EXPECT_GT(ink, natural.width() * natural.height() / 10);
+        const auto own = pixelsOf(natural);
+        for (const auto& [pixels, other] : seen) EXPECT_NE(pixels, own) << "same picture as " << other;
+        seen.emplace_back(own, name);
+
+        // Twice the box, averaged back down 2 x 2: premultiplied channels.
+        const Image twice = art.picture(name, w * 2, h * 2, 1.f);
+        double diff = 0;
+        for (int y = 0; y < natural.height(); ++y)
+            for (int x = 0; x < natural.width(); ++x) {
+                double down[4] = {0, 0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const Rgba p = twice.pixel(2 * x + k % 2, 2 * y + k / 2);
+                    down[0] += p.r * p.a / 255.0 / 4;
+                    down[1] += p.g * p.a / 255.0 / 4;
+                    down[2] += p.b * p.a / 255.0 / 4;
+                    down[3] += p.a / 4.0;
+                }
+                const Rgba q = natural.pixel(x, y);
+                diff += std::abs(down[0] - q.r * q.a / 255.0) + std::abs(down[1] - q.g * q.a / 255.0) +
+                        std::abs(down[2] - q.b * q.a / 255.0) + std::abs(down[3] - q.a);
+            }
+        EXPECT_LT(diff / (natural.width() * natural.height() * 4.0), 3.0);
+    }
+}
+
+// The six casinos are told apart by their colours, not only by their details.
+TEST(ArtPictures, SixCasinosHaveColoursOfTheirOwn) {
+    auto& art = ArtProvider::getInstance();
+    std::vector<std::array<double, 3>> mean;
+    for (int n = 1; n <= 6; ++n) {
+        const Image img = art.picture("single_imgs/hall/desk_0" + std::to_string(n) + ".png", 110, 110, 1.f);
+        std::array<double, 3> m{};
+        for (int y = 10; y < 80; ++y)
+            for (int x = 10; x < 100; ++x) {
+                const Rgba p = img.pixel(x, y);
+                m[0] += p.r;
+                m[1] += p.g;
+                m[2] += p.b;
+            }
+        for (double& c : m) c /= 70.0 * 90.0;
+        mean.push_back(m);
+    }
+    for (size_t i = 0; i < mean.size(); ++i)
+        for (size_t j = i + 1; j < mean.size(); ++j) {
+            const double d = std::abs(mean[i][0] - mean[j][0]) + std::abs(mean[i][1] - mean[j][1]) +
+                             std::abs(mean[i][2] - mean[j][2]);
+            EXPECT_GT(d, 30) << "casinos " << i + 1 << " and " << j + 1;
+        }
+}
+
+// Pictures that show a state show it where it belongs.
+TEST(ArtPictures, SwitchThumbAndFrameShowTheirState) {
+    auto& art = ArtProvider::getInstance();
+    const Image left = art.picture("single_imgs/hall/mode_bar_left.png", 200, 40, 1.f);
+    const Image right = art.picture("single_imgs/hall/mode_bar_right.png", 200, 40, 1.f);
+    EXPECT_GT(meanLight(left, 0, 0, 100, 40), meanLight(left, 100, 0, 200, 40) + 40);
+    EXPECT_GT(meanLight(right, 100, 0, 200, 40), meanLight(right, 0, 0, 100, 40) + 40);
+
+    const Image thumb = art.picture("single_imgs/hall/buyin_thumb.png", 40, 40, 1.f);
+    const Image pressed = art.picture("single_imgs/hall/buyin_thumb_pressed.png", 40, 40, 1.f);
+    EXPECT_GT(meanLight(pressed, 0, 0, 40, 40), meanLight(thumb, 0, 0, 40, 40) + 15);
+
+    // The casino's selection frame lights its edge and leaves the casino seen.
+    const Image frame = art.picture("single_imgs/hall/desk_00.png", 126, 126, 1.f);
+    EXPECT_EQ(frame.pixel(63, 63).a, 0);
+    EXPECT_GT(frame.pixel(6, 63).a, 200);
 }
 
 // A button whose owner draws the caption must not show the name's words too.
@@ -283,6 +474,18 @@ TEST(ArtGlyphs, DigitFontsMapTheirMarks) {
     EXPECT_EQ(art.glyphText("wheel_nums.png", '='), ".");
     EXPECT_EQ(art.glyphText("wheel_nums.png", ':'), "K");
     EXPECT_EQ(art.glyphText("wheel_nums.png", ';'), ";");
+
+    // The lobby's font has its own marks without anyone registering them.
+    const std::string lobby = "single_imgs/hall/play_nums.png";
+    EXPECT_EQ(art.glyphText(lobby, ':'), ArtProvider::kChipMark);
+    EXPECT_EQ(art.glyphText(lobby, ';'), ",");
+    EXPECT_EQ(art.glyphText(lobby, '7'), "7");
+    EXPECT_EQ(art.glyphText("single_imgs/table/chip_nums.png", ':'), "$");
+    EXPECT_EQ(art.glyphText("single_imgs/table/chip_nums.png", ';'), "K");
+    // A registered map still wins.
+    art.setGlyphMap(lobby, {{':', "$"}});
+    EXPECT_EQ(art.glyphText(lobby, ':'), "$");
+    EXPECT_EQ(art.glyphText(lobby, ';'), ";");
 }
 
 }  // namespace

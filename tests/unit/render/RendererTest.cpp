@@ -251,6 +251,52 @@ TEST_F(RendererTest, DigitFontLabelDrawsInItsCells) {
     EXPECT_EQ(ink.outside, 0);
 }
 
+// One character of a digit font, drawn through the label path at (20, 20).
+struct GlyphCase {
+    const char* atlas;
+    const char* text;
+    int w, h;
+};
+
+TEST_F(RendererTest, LobbyDigitsAreGoldWithAChipMarkAndAComma) {
+    const char* lobby = "single_imgs/hall/play_nums.png";
+    auto drawGlyph = [&](const GlyphCase& c) {
+        scene_->removeAllChildren();
+        auto label = LabelAtlas::create(c.text, c.atlas, c.w, c.h, '0');
+        label->setPosition(20, 20);
+        scene_->addChild(label);
+        return inkBox(draw(), kBlack);
+    };
+
+    // The chip mark is a round gold coin across most of the cell.
+    const Box coin = drawGlyph({lobby, ":", 14, 20});
+    EXPECT_NEAR(coin.x1 - coin.x0, coin.y1 - coin.y0, 2) << coin;
+    EXPECT_GE(coin.x1 - coin.x0, 11) << coin;
+    const Rgba middle = renderer_.pixelAt((coin.x0 + coin.x1) / 2.f, (coin.y0 + coin.y1) / 2.f);
+    EXPECT_GT(middle.r, 180);
+    EXPECT_LT(middle.b, 120);
+
+    // The separator is a comma: small and low in the cell, unlike a digit.
+    const Box comma = drawGlyph({lobby, ";", 14, 20});
+    const Box eight = drawGlyph({lobby, "8", 14, 20});
+    EXPECT_LE(comma.y1, 30) << comma;
+    EXPECT_LE(comma.x1 - comma.x0, 8) << comma;
+    EXPECT_GE(eight.y1, 34) << eight;
+    // Gold: the digit's brightest pixel is warm.
+    Rgba brightest;
+    for (int y = eight.y0; y < eight.y1; ++y)
+        for (int x = eight.x0; x < eight.x1; ++x) {
+            const Rgba p = renderer_.pixelAt(x + 0.5f, y + 0.5f);
+            if (p.r + p.g + p.b > brightest.r + brightest.g + brightest.b) brightest = p;
+        }
+    EXPECT_GT(brightest.r, 220);
+    EXPECT_GT(brightest.r, brightest.b + 40);
+
+    // The chip font keeps its dollar sign: taller than wide.
+    const Box dollar = drawGlyph({"single_imgs/table/chip_nums.png", ":", 9, 13});
+    EXPECT_GT(dollar.y1 - dollar.y0, dollar.x1 - dollar.x0) << dollar;
+}
+
 TEST_F(RendererTest, PasswordBoxShowsDotsNotTheText) {
     auto box = EditBox::create(Size(120, 30));
     box->setPosition(80, 60);
@@ -275,7 +321,7 @@ TEST_F(RendererTest, PasswordBoxShowsDotsNotTheText) {
 }
 
 TEST_F(RendererTest, UnknownPictureShowsAPlaceholderOfTheSpriteSize) {
-    auto s = Sprite::create("lobby/DESK_03.png", Size(30, 20));
+    auto s = Sprite::create("lobby/chair_03.png", Size(30, 20));
     s->setPosition(50, 50);
     scene_->addChild(s);
     EXPECT_EQ(inkBox(draw(), kBlack), (Box{35, 40, 65, 60}));

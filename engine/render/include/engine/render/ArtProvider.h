@@ -21,12 +21,28 @@
 //                    words that are not colour or state words (green, red, blue,
 //                    yellow, orange, grey, purple; n, normal, s, selected, pressed,
 //                    d, disabled); "btn_green" is a plain green button
-//   dialog frame     dialog_*, *_frame_bg, panel_*, popup_*
+//   dialog frame     dialog_*, *_frame_bg, panel_* / *_panel, popup_*; details_panel
+//                    is the lobby's velvet panel (label "lobby")
 //   icons            dealer, small_blind / sb, big_blind / bb, close, gift, coin,
 //                    star, win_frame, seat_bg, pot_bg, countdown / ring, light / glow,
 //                    bubble, logo
+//   lobby icons      icon_<what> (round buttons, label = what): shop, shop_offer,
+//                    friends, missions, facebook, lottery, slot, settings,
+//                    exchange, promotion, name_edit; icon_glow is the glow
+//   menu cell        play_bg (the cell), play_<0..4>[_a] (its picture: 0 play now,
+//                    1 championship, 2 private rooms, 3 casinos, 4 sit and go),
+//                    desk_light / cell_light (the light of a pressed cell)
+//   casino           desk_<1..6>, casino_<1..6> (six cities, richer as they go);
+//                    desk_00 / casino_0 is the selection frame
+//   badge            tour_start_soon / *_soon (label "soon"), tour_in_play /
+//                    *_live (label "live")
+//   slider           buyin_* / slider_*: *_thumb ("thumb"; pressed words give
+//                    state 1), *_fill ("fill"), anything else the track ("track")
+//   switch           mode_bar_left / mode_bar_right (the lit half: "left", "right")
+//   bar              top_bar, bottom_bar (label "top", "bottom")
 // Digit-font atlases (names containing "num", "digit" or "font") are drawn
-// glyph by glyph; see glyphText().
+// glyph by glyph; see glyphText(). The lobby's font (play_nums, hall_nums,
+// lobby_nums: label "lobby") has gold digits, a chip mark and a comma.
 //
 // Safe to call from any thread; pictures are drawn on the calling thread.
 #include <cairo.h>
@@ -59,6 +75,12 @@ enum class ArtKind {
     DialogFrame,
     Icon,
     DigitFont,
+    MenuCell,  // the lobby's main-menu cells: background, pictures, pressed light
+    Casino,
+    Badge,
+    Slider,
+    Switch,
+    Bar,
     Placeholder,
 };
 
@@ -68,13 +90,14 @@ const char* artKindName(ArtKind kind);
 struct ArtInfo {
     ArtKind kind = ArtKind::Placeholder;
     int suit = -1;       // card faces and suits
-    int number = -1;     // rank, back, table, chip or avatar number
+    int number = -1;     // rank, back, table, chip, avatar, menu kind or casino number
     bool red = false;    // rank glyphs
     bool big = false;    // big suit symbol
     bool female = false; // avatars
     int state = 0;       // buttons: 0 normal, 1 pressed, 2 disabled
     std::string colour;  // buttons: colour word, empty = default
-    std::string label;   // buttons: label text; icons: icon word
+    std::string label;   // buttons: label text; icons, cells, badges, sliders,
+                         // switches, bars and digit fonts: which one
     std::string path;    // files: the resolved path
 };
 
@@ -121,10 +144,18 @@ public:
 
     // Digit-font atlases: the text drawn for one character of the atlas. By
     // default digits draw themselves and ':' ';' '<' '=' '>' draw as "$",
-    // "K", "M", "B" and "." (the chip font); a font with other marks registers
-    // its own map, a character absent from it draws as itself.
+    // "K", "M", "B" and "." (the chip font); the lobby's font draws ':' as
+    // kChipMark and ';' as ",". A font with other marks registers its own
+    // map, a character absent from it draws as itself.
     void setGlyphMap(const std::string& atlasName, std::map<char, std::string> glyphs);
     std::string glyphText(const std::string& atlasName, char c) const;
+    // The glyph text drawn as a small gold chip instead of as text.
+    static constexpr const char* kChipMark = "\xE2\x9B\x80";  // U+26C0, a draughts piece
+
+    // One cell of a digit-font atlas that has no file, drawn like picture()
+    // (cached per glyph, size and scale): the glyph of character `c`.
+    Image glyphPicture(const std::string& atlasName, char c, float width, float height, float scale,
+                       Rgba tint = {255, 255, 255, 255}, PictureEffect effect = PictureEffect::None);
 
     // Loads a PNG or JPEG into an image (pixels at 1 unit per pixel).
     static Image loadFile(const std::string& path);
