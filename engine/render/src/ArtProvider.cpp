@@ -111,6 +111,7 @@ std::string iconWord(const Words& w) {
     if (w.baseHasAny("light", "glow", "shine")) return "glow";
     if (w.baseHasAny("bubble", "chat")) return "bubble";
     if (w.baseHasAny("logo")) return "logo";
+    if (w.baseHasAny("spinner")) return "spinner";
     return {};
 }
 

@@ -494,6 +494,19 @@ void icon(cairo_t* cr, const std::string& which, double w, double h) {
         text(cr, "Velmoria Poker", 0, 0, w, h, h * 0.5, hex(0xf5c542), true, "DejaVu Serif");
         return;
     }
+    if (which == "spinner") {
+        // A ring of gold dots fading round the circle; the node turns it.
+        constexpr int kDots = 12;
+        const double r = std::min(w, h) / 2;
+        for (int i = 0; i < kDots; ++i) {
+            const double a = 2 * kPi * i / kDots;
+            const double alpha = 0.15 + 0.85 * static_cast<double>(i) / (kDots - 1);
+            cairo_arc(cr, w / 2 + std::cos(a) * r * 0.72, h / 2 + std::sin(a) * r * 0.72, r * 0.13, 0, 2 * kPi);
+            cairo_set_source_rgba(cr, 1, 0.84, 0.4, alpha);
+            cairo_fill(cr);
+        }
+        return;
+    }
 }
 
 // A dark velvet room with a faint pattern of suits; the cover's (kind 1) has

@@ -123,6 +123,7 @@ TEST(ArtNames, LobbyNamesReachTheirPictures) {
         {"single_imgs/hall/icon_promotion.png", ArtKind::Icon, "promotion", -1, 0},
         {"single_imgs/hall/icon_name_edit.png", ArtKind::Icon, "name_edit", -1, 0},
         {"single_imgs/hall/icon_glow.png", ArtKind::Icon, "glow", -1, 0},
+        {"loading_spinner", ArtKind::Icon, "spinner", -1, 0},
         // Near misses.
         {"desk_bg_03.jpg", ArtKind::TableBackground, "", 3, 0},
         {"single_imgs/common/panel_raise_bar.png", ArtKind::DialogFrame, "", -1, 0},
@@ -215,6 +216,7 @@ const char* const kLobbyPictures[] = {
     "single_imgs/hall/icon_lottery.png",    "single_imgs/hall/icon_slot.png",
     "single_imgs/hall/icon_settings.png",   "single_imgs/hall/icon_exchange.png",
     "single_imgs/hall/icon_promotion.png",  "single_imgs/hall/icon_name_edit.png",
+    "loading_spinner",
 };
 
 std::vector<Rgba> pixelsOf(const Image& img) {
