@@ -149,12 +149,14 @@ void RequestResponseManager::onPause() {
 
 void RequestResponseManager::onResume() {
     ENGINE_LOG_DEBUG("MINA", "onResume");
+    // Dropped before the connecting thread is woken: woken first, it could
+    // take what was queued during the pause and send it.
+    clearRequest();
     {
         std::lock_guard<std::mutex> lock(wakeMutex_);
         paused_.store(false);
     }
     wake_.notify_all();
-    clearRequest();
     if (resumeReconnect_.exchange(false)) reconnectFromUser();
 }
 
