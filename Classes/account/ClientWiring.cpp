@@ -9,8 +9,6 @@
 #include "app/LayerSwitchData.h"
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
 #include "lobby/DeskConfigManager.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
@@ -43,11 +41,9 @@ AbstractLayer* tableLayer() {
     return dynamic_cast<AbstractLayer*>(MainGameManager::getInstance()->getTableLayer());
 }
 
-int gatewayPumpTarget;
-
 }  // namespace
 
-void ClientWiring::wire(const Options& options) {
+void ClientWiring::wire() {
     LogoLayer::setCoverObserver(CoverManager::getInstance());
     AbstractLayer::globalActions().restartWithCover = [] { CoverManager::getInstance()->restartWithCover(); };
 
@@ -83,15 +79,4 @@ void ClientWiring::wire(const Options& options) {
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
     RequestController::getInstance()->setLinks(GatewayLinks::defaults());
-    if (options.pumpGateway) {
-        engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-            [](float) {
-                RequestController* gateway = RequestController::getInstance();
-                gateway->handleResponsesInGLThread();
-                gateway->sendCommandsAsync();
-            },
-            &gatewayPumpTarget, 0, false);
-    }
 }
-
-void ClientWiring::unwire() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&gatewayPumpTarget); }

@@ -188,7 +188,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     toast.reset();
-    ClientWiring::unwire();
     HostBridge::setHost(nullptr);
     host.reset();
     servers.stop();
