@@ -10,6 +10,7 @@
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
 #include "lobby/DeskConfigManager.h"
+#include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
@@ -52,6 +53,14 @@ void ClientWiring::wire() {
     a.leaveHall = [] { HallManager::getInstance()->leaveHall(); };
     a.clearHallGameData = [] { HallManager::getInstance()->clearGameData(); };
     a.quitMoneyLoaded = [] { HallManager::getInstance()->setQuitMoneyLoaded(true); };
+    a.firstLoginFlag = [](bool firstLogin, int32_t loginType) {
+        HallManager::getInstance()->setFirstTimeLogin(firstLogin);
+        // A first login, unless through Facebook, queues the lobby's automatic dialogs 1 and 2.
+        if (firstLogin && loginType != 3) {
+            HallLinks::get().addAutoShowTask(1);
+            HallLinks::get().addAutoShowTask(2);
+        }
+    };
     a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
