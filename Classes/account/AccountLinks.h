@@ -2,94 +2,95 @@
 // What sign-in and the user record hand to screens and models of other areas:
 // the lobby, the table scene, configuration and flags, the championship, the
 // shop, the rewards, the social lists and the mini-games. Each link names the
-// operation it stands for; an unset link is skipped, as if that feature were
-// idle. The app wires the ones that exist; tests wire recording fakes.
+// operation it stands for; an unset link logs "not wired: <name>" once and
+// answers nothing. The app wires the ones that exist (ClientWiring); tests
+// wire recording fakes.
 // Game thread only.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "common/JSONHelper.h"
+#include "common/NamedLink.h"
 
 class GameLayerSwitchObserver;
 
 struct AccountLinks {
     // --- screens ---------------------------------------------------------
     // The lobby's screen owner (HallManager; the placeholder lobby until then).
-    std::function<GameLayerSwitchObserver*()> hallScreen;
+    NamedLink<GameLayerSwitchObserver*()> hallScreen{"HallManager::getInstance"};
     // MainGameManager::startMainGame(from): builds the table and slides it in.
-    std::function<void(GameLayerSwitchObserver* from)> startMainGame;
+    NamedLink<void(GameLayerSwitchObserver* from)> startMainGame{"MainGameManager::startMainGame"};
     // HallManager::leaveHall and the lobby's game data (desk configurations
     // excepted, which DeskConfigManager owns): social lists, missions,
     // messages, special offer, championship state, posters.
-    std::function<void()> leaveHall;
-    std::function<void()> clearHallGameData;
+    NamedLink<void()> leaveHall{"HallManager::leaveHall"};
+    NamedLink<void()> clearHallGameData{"HallManager::clearGameData"};
     // MainGameManager's leave and clearData (restart with the cover).
-    std::function<void()> leaveMainGame;
+    NamedLink<void()> leaveMainGame{"MainGameManager::clearData"};
     // Cached layers dropped by a restart: shop, private rooms, championship.
-    std::function<void()> dropCachedLayers;
+    NamedLink<void()> dropCachedLayers{"CachedLayers::drop"};
     // Special offer and championship state back to their start.
-    std::function<void()> resetSpecialOffer;
-    std::function<void()> resetChampionship;
+    NamedLink<void()> resetSpecialOffer{"SpecialOfferManager::reset"};
+    NamedLink<void()> resetChampionship{"ChampionshipManager::reset"};
 
     // --- login reply -----------------------------------------------------
     // ChargeIdsConfig::getClientType (0 when unknown).
-    std::function<int32_t()> clientType;
+    NamedLink<int32_t()> clientType{"ChargeIdsConfig::getClientType"};
     // Lobby: the first-login flag (automatic dialogs 1 and 2 unless Facebook).
-    std::function<void(bool firstLogin, int32_t loginType)> firstLoginFlag;
+    NamedLink<void(bool firstLogin, int32_t loginType)> firstLoginFlag{"HallManager::setFirstLoginFlag"};
     // Lobby: suggest-update notice (text 169) and a poster (type 2, one day).
-    std::function<void()> suggestUpdate;
-    std::function<void(const std::string& text)> updatePoster;
+    NamedLink<void()> suggestUpdate{"HallManager::suggestUpdate"};
+    NamedLink<void(const std::string& text)> updatePoster{"PosterManager::addUpdatePoster"};
 
     // --- models loaded after login (LoginManager::loadModels) ------------
     // ConfigModel: init, local configuration, request.
-    std::function<void()> loadConfigs;
+    NamedLink<void()> loadConfigs{"ConfigModel::load"};
     // ChampionshipManager's configuration request.
-    std::function<void()> loadChampionshipCfg;
+    NamedLink<void()> loadChampionshipCfg{"ChampionshipManager::loadConfig"};
     // FlagModel's poll on or off.
-    std::function<void(bool on)> setFlagPolling;
+    NamedLink<void(bool on)> setFlagPolling{"FlagModel::setPolling"};
 
     // --- batch load owners, in the order their elements are processed ----
-    std::function<void(const JSONNode&)> sysMessages;        // 25, MessageManager::setSysMessages
-    std::function<void(const JSONNode&)> slotConfig;         // 23, SlotManager
-    std::function<void(const JSONNode&)> lotteryConfig;      // 28, LotteryManager
-    std::function<void(const JSONNode&)> coinPoster;         // 30, PosterManager
-    std::function<void(const JSONNode&)> webLinkPoster;      // 31, PosterManager
-    std::function<void(const JSONNode&)> jackpot;            // 24, SlotManager
-    std::function<void(const JSONNode&)> dailyReward;        // 20, DailyRewardManager
-    std::function<void(const JSONNode&)> dailyOffer;         // 1, ShopManager
-    std::function<void(const JSONNode&)> chipDiscount;       // 2, ShopManager
-    std::function<void(const JSONNode&)> referral;           // 7, ReferralManager
-    std::function<void(const JSONNode&)> promotionPacks;     // 22, ShopManager
+    NamedLink<void(const JSONNode&)> sysMessages{"MessageManager::setSysMessages"};        // 25, MessageManager::setSysMessages
+    NamedLink<void(const JSONNode&)> slotConfig{"SlotManager::setConfig"};         // 23, SlotManager
+    NamedLink<void(const JSONNode&)> lotteryConfig{"LotteryManager::setConfig"};      // 28, LotteryManager
+    NamedLink<void(const JSONNode&)> coinPoster{"PosterManager::setCoinPoster"};         // 30, PosterManager
+    NamedLink<void(const JSONNode&)> webLinkPoster{"PosterManager::setWebLinkPoster"};      // 31, PosterManager
+    NamedLink<void(const JSONNode&)> jackpot{"SlotManager::setJackpot"};            // 24, SlotManager
+    NamedLink<void(const JSONNode&)> dailyReward{"DailyRewardManager::setData"};        // 20, DailyRewardManager
+    NamedLink<void(const JSONNode&)> dailyOffer{"ShopManager::setDailyOffer"};         // 1, ShopManager
+    NamedLink<void(const JSONNode&)> chipDiscount{"ShopManager::setChipDiscount"};       // 2, ShopManager
+    NamedLink<void(const JSONNode&)> referral{"ReferralManager::setData"};           // 7, ReferralManager
+    NamedLink<void(const JSONNode&)> promotionPacks{"ShopManager::setPromotionPacks"};     // 22, ShopManager
     // 16 with 5 (type 4, one day) and 14 with 15 (type 0, seconds, 5000).
-    std::function<void(const std::string& text, int64_t value)> dayPoster;
-    std::function<void(const std::string& text, int64_t seconds)> timedPoster;
-    std::function<void(int64_t start, int64_t second)> specialOffer;  // 13, 12
-    std::function<void(int64_t seconds)> ticketTimeLeft;     // 6, ChampionshipManager
-    std::function<void(int32_t count)> ticketCountLeft;      // 18
-    std::function<void(const JSONNode&)> missions;           // 17, MissionManager
-    std::function<void(const JSONNode&)> collections;        // 26
-    std::function<void(const JSONNode&)> friends;            // 4, FriendManager
-    std::function<void(int32_t chances, int64_t chips)> bankruptcy;  // 8, 9
-    std::function<void(bool enabled)> coinBankruptcy;        // 29
-    std::function<void(bool purchased, int64_t value)> shopInfo;     // 10, 11
-    std::function<void()> sortPosters;                       // PosterManager::sortPoster
-    std::function<void()> loadGifts;                         // GiftManager's request
-    std::function<void()> readStoredMessages;                // MessageManager::readMsgFromLocal
+    NamedLink<void(const std::string& text, int64_t value)> dayPoster{"PosterManager::addDayPoster"};
+    NamedLink<void(const std::string& text, int64_t seconds)> timedPoster{"PosterManager::addTimedPoster"};
+    NamedLink<void(int64_t start, int64_t second)> specialOffer{"SpecialOfferManager::setOffer"};  // 13, 12
+    NamedLink<void(int64_t seconds)> ticketTimeLeft{"ChampionshipManager::setTicketTimeLeft"};     // 6, ChampionshipManager
+    NamedLink<void(int32_t count)> ticketCountLeft{"ChampionshipManager::setTicketCountLeft"};      // 18
+    NamedLink<void(const JSONNode&)> missions{"MissionManager::setMissions"};           // 17, MissionManager
+    NamedLink<void(const JSONNode&)> collections{"MissionManager::setCollections"};        // 26
+    NamedLink<void(const JSONNode&)> friends{"FriendManager::setFriends"};            // 4, FriendManager
+    NamedLink<void(int32_t chances, int64_t chips)> bankruptcy{"BankruptcyManager::setData"};  // 8, 9
+    NamedLink<void(bool enabled)> coinBankruptcy{"BankruptcyManager::setCoinEnabled"};        // 29
+    NamedLink<void(bool purchased, int64_t value)> shopInfo{"ShopManager::setShopInfo"};     // 10, 11
+    NamedLink<void()> sortPosters{"PosterManager::sortPoster"};                       // PosterManager::sortPoster
+    NamedLink<void()> loadGifts{"GiftManager::loadGifts"};                         // GiftManager's request
+    NamedLink<void()> readStoredMessages{"MessageManager::readMsgFromLocal"};                // MessageManager::readMsgFromLocal
     // 19: the desk the player still sits at. Reconnects and starts the table.
-    std::function<void(const std::string& host, int port, int32_t gameMode)> backToDesk;
+    NamedLink<void(const std::string& host, int port, int32_t gameMode)> backToDesk{"GameModel::backToDesk"};
 
     // --- user record -----------------------------------------------------
     // Lobby: quit money loaded, rate notice, promotion refresh.
-    std::function<void()> quitMoneyLoaded;
-    std::function<void()> showRateNotice;
-    std::function<void(int64_t before, int64_t now)> refreshPromotion;
+    NamedLink<void()> quitMoneyLoaded{"HallManager::setQuitMoneyLoaded"};
+    NamedLink<void()> showRateNotice{"HallManager::showRateNotice"};
+    NamedLink<void(int64_t before, int64_t now)> refreshPromotion{"HallManager::refreshPromotion"};
     // The after-desk reply's missions (MissionManager).
-    std::function<void(const JSONNode&)> afterDeskMissions;
+    NamedLink<void(const JSONNode&)> afterDeskMissions{"MissionManager::setAfterDeskMissions"};
     // Pre-download of the seasonal pictures (DownLoadManager).
-    std::function<void(const std::string& url)> preDownload;
+    NamedLink<void(const std::string& url)> preDownload{"DownLoadManager::preDownload"};
     // The local file of a pre-downloaded picture, empty while it is not there.
-    std::function<std::string(const std::string& url)> predownloadedPath;
+    NamedLink<std::string(const std::string& url)> predownloadedPath{"DownLoadManager::predownloadedPath"};
 
     static AccountLinks& get();
 };

@@ -9,9 +9,8 @@
 #include "app/LayerSwitchData.h"
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
-#include "engine/Director.h"
-#include "engine/Scheduler.h"
 #include "lobby/DeskConfigManager.h"
+#include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
@@ -43,11 +42,9 @@ AbstractLayer* tableLayer() {
     return dynamic_cast<AbstractLayer*>(MainGameManager::getInstance()->getTableLayer());
 }
 
-int gatewayPumpTarget;
-
 }  // namespace
 
-void ClientWiring::wire(const Options& options) {
+void ClientWiring::wire() {
     LogoLayer::setCoverObserver(CoverManager::getInstance());
     AbstractLayer::globalActions().restartWithCover = [] { CoverManager::getInstance()->restartWithCover(); };
 
@@ -56,6 +53,14 @@ void ClientWiring::wire(const Options& options) {
     a.leaveHall = [] { HallManager::getInstance()->leaveHall(); };
     a.clearHallGameData = [] { HallManager::getInstance()->clearGameData(); };
     a.quitMoneyLoaded = [] { HallManager::getInstance()->setQuitMoneyLoaded(true); };
+    a.firstLoginFlag = [](bool firstLogin, int32_t loginType) {
+        HallManager::getInstance()->setFirstTimeLogin(firstLogin);
+        // A first login, unless through Facebook, queues the lobby's automatic dialogs 1 and 2.
+        if (firstLogin && loginType != 3) {
+            HallLinks::get().addAutoShowTask(1);
+            HallLinks::get().addAutoShowTask(2);
+        }
+    };
     a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
@@ -83,15 +88,4 @@ void ClientWiring::wire(const Options& options) {
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
     RequestController::getInstance()->setLinks(GatewayLinks::defaults());
-    if (options.pumpGateway) {
-        engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-            [](float) {
-                RequestController* gateway = RequestController::getInstance();
-                gateway->handleResponsesInGLThread();
-                gateway->sendCommandsAsync();
-            },
-            &gatewayPumpTarget, 0, false);
-    }
 }
-
-void ClientWiring::unwire() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&gatewayPumpTarget); }

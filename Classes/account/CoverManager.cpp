@@ -16,7 +16,7 @@ constexpr const char* kTag = "COVER";
 
 template <typename F, typename... Args>
 void call(const F& link, Args&&... args) {
-    if (link) link(std::forward<Args>(args)...);
+    link(std::forward<Args>(args)...);  // an unwired link logs it
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void CoverManager::emailError(int code) {
 void CoverManager::coverToHall() {
     ENGINE_LOG_INFO(kTag, "cover to hall");
     const AccountLinks& links = AccountLinks::get();
-    GameLayerSwitchObserver* hall = links.hallScreen ? links.hallScreen() : nullptr;
+    GameLayerSwitchObserver* hall = links.hallScreen();
     if (!hall) {
         ENGINE_LOG_WARN(kTag, "no lobby screen is wired");
         return;
@@ -79,10 +79,7 @@ void CoverManager::coverToMain() {
     ENGINE_LOG_INFO(kTag, "cover to main");
     const AccountLinks& links = AccountLinks::get();
     call(links.leaveHall);
-    if (links.startMainGame)
-        links.startMainGame(this);
-    else
-        ENGINE_LOG_WARN(kTag, "no table screen is wired");
+    links.startMainGame(this);
 }
 
 void CoverManager::slideToCover(GameLayerSwitchObserver* from, int animationType) {

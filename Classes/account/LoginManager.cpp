@@ -23,7 +23,7 @@ constexpr const char* kTag = "LOGIN";
 
 template <typename F, typename... Args>
 void call(const F& link, Args&&... args) {
-    if (link) link(std::forward<Args>(args)...);
+    link(std::forward<Args>(args)...);  // an unwired link logs it
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ LoginManager* LoginManager::getInstance() {
 
 JSONNode LoginManager::buildLoginArguments(const std::string& extra) const {
     const AccountLinks& links = AccountLinks::get();
-    const int32_t clientType = links.clientType ? links.clientType() : 0;
+    const int32_t clientType = links.clientType();
     JSONNode args = JSONNode::array();
     args.push_back(std::to_string(clientType));
     args.push_back(std::to_string(LifeCycle::CLIENT_VERSION));
@@ -199,7 +199,7 @@ void LoginManager::finishLogout() {
     LocalDataManager::getInstance()->saveLoginType(0);
     call(links.setFlagPolling, false);
     GameModel::getInstance()->logout();
-    CoverManager::getInstance()->slideToCover(links.hallScreen ? links.hallScreen() : nullptr, 2);
+    CoverManager::getInstance()->slideToCover(links.hallScreen(), 2);
 }
 
 std::string LoginManager::redactedReply(const JSONNode& result) {

@@ -20,7 +20,7 @@ namespace F = ServerInterfaces::Functions;
 
 template <typename F, typename... Args>
 void call(const F& link, Args&&... args) {
-    if (link) link(std::forward<Args>(args)...);
+    link(std::forward<Args>(args)...);  // an unwired link logs it
 }
 
 bool atTable() { return MainGameManager::getInstance()->getInGame(); }
@@ -85,7 +85,6 @@ bool UserModel::isUIChangeActive() const {
 std::string UserModel::getSeasonalCoverPath() const {
     if (!isUIChangeActive()) return "";
     const AccountLinks& links = AccountLinks::get();
-    if (!links.predownloadedPath) return "";
     return links.predownloadedPath(LocalDataManager::getInstance()->readCoverUrl());
 }
 
@@ -151,7 +150,7 @@ void UserModel::responseAfterDesk(const JSONNode& result) {
     const JSONNode chips = JSONHelper::optJSONArray(result, 0);
     if (!atTable() && chips.is_array() && !chips.empty()) {
         const int64_t money = JSONHelper::optInt64(chips, 0);
-        const int32_t clientType = links.clientType ? links.clientType() : 0;
+        const int32_t clientType = links.clientType();
         if (money > user_->getMoneyBeforeJoin() && (clientType == 5 || clientType == 6)) call(links.showRateNotice);
         call(links.refreshPromotion, user_->getMoneyBeforeJoin(), money);
         call(links.quitMoneyLoaded);
@@ -216,7 +215,7 @@ void UserModel::responseBatchLoad(const JSONNode& r) {
     const int32_t port = JSONHelper::optInt(desk, 1);
     if (!host.empty() && port > 0 && port <= 65535) {
         ENGINE_LOG_INFO(kTag, "still seated at a desk, going back to it");
-        if (l.backToDesk)
+        if (l.backToDesk.isWired())
             l.backToDesk(host, port, JSONHelper::optInt(desk, 2));
         else
             GameModel::getInstance()->reconnectToDesk(host, static_cast<uint16_t>(port), JSONHelper::optInt(desk, 2));

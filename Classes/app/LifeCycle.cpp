@@ -23,7 +23,7 @@ constexpr const char* kTag = "LIFECYCLE";
 
 template <typename F, typename... Args>
 void call(const F& hook, Args... args) {
-    if (hook) hook(args...);
+    hook(args...);  // an unwired hook logs it
 }
 
 }  // namespace

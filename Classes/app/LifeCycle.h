@@ -20,21 +20,21 @@
 // told, the special offer checked, the director resumed and animating.
 //
 // The steps owned by areas that the app wires together are hooks; an unset
-// hook is skipped. Game thread only.
-#include <functional>
+// hook logs "not wired: <name>" once. Game thread only.
+#include "common/NamedLink.h"
 
 class LifeCycle {
 public:
     static constexpr int CLIENT_VERSION = 87;
 
     struct Hooks {
-        std::function<void()> startAnalytics;
-        std::function<void()> analyticsBackground;
-        std::function<void()> analyticsForeground;
+        NamedLink<void()> startAnalytics{"Analytics::start"};
+        NamedLink<void()> analyticsBackground{"Analytics::background"};
+        NamedLink<void()> analyticsForeground{"Analytics::foreground"};
         // The flag poll (switched on only while a user is logged in).
-        std::function<void(bool on)> setFlagPolling;
+        NamedLink<void(bool on)> setFlagPolling{"FlagModel::setPolling"};
         // Whether the special offer's window is still open.
-        std::function<void()> checkSpecialOffer;
+        NamedLink<void()> checkSpecialOffer{"SpecialOfferManager::checkOfferTime"};
     };
     static Hooks& hooks();
 

@@ -100,6 +100,7 @@ void NotificationDialog::applyStyle(Style style, const std::string& text, std::f
     closeOnOk_ = closeFirst;
     backKeyCloses_ = backKeyCloses;
     onSecond_ = nullptr;
+    onBackKey_ = nullptr;
     second_->setVisible(false);
     ok_->getTitle()->setString(kOkCaption);
     layout();
@@ -139,6 +140,16 @@ void NotificationDialog::setStyle(const std::string& text, std::function<void()>
                                   bool backKeyCloses) {
     applyStyle(Style::None, text, std::move(onOk), true, backKeyCloses);
 }
+
+void NotificationDialog::setStyleChoice(const std::string& text, const std::string& okCaption,
+                                        std::function<void()> onOk, const std::string& secondCaption,
+                                        std::function<void()> onSecond, bool backKeyCloses) {
+    applyStyle(Style::None, text, std::move(onOk), true, backKeyCloses);
+    setOkCaption(okCaption);
+    setSecond(secondCaption, std::move(onSecond));
+}
+
+void NotificationDialog::setBackKeyAction(std::function<void()> action) { onBackKey_ = std::move(action); }
 
 void NotificationDialog::setActions(Actions actions) { actions_ = std::move(actions); }
 
@@ -260,5 +271,12 @@ void NotificationDialog::onSecondPressed() {
 }
 
 void NotificationDialog::keyBackClicked() {
+    if (onBackKey_) {
+        engine::RefPtr<NotificationDialog> keep(this);
+        std::function<void()> action = onBackKey_;
+        hide();
+        action();
+        return;
+    }
     if (backKeyCloses_) hide();
 }

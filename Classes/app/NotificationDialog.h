@@ -70,6 +70,14 @@ public:
     // Any other notice: `onOk` runs after the notice closed.
     void setStyle(const std::string& text, std::function<void()> onOk, bool backKeyCloses);
 
+    // A question with two answers: each runs its action after the notice
+    // closed (an empty action only closes).
+    void setStyleChoice(const std::string& text, const std::string& okCaption, std::function<void()> onOk,
+                        const std::string& secondCaption, std::function<void()> onSecond, bool backKeyCloses);
+    // What the back key does besides closing (the notice must not close
+    // without an answer); cleared by the next style.
+    void setBackKeyAction(std::function<void()> action);
+
     void setActions(Actions actions);
     // A lobby notification id; false (the dialog as it was) for an id without a style.
     bool setStyleByType(int id);
@@ -122,6 +130,7 @@ private:
     UIButton* second_ = nullptr;
     std::function<void()> onOk_;
     std::function<void()> onSecond_;
+    std::function<void()> onBackKey_;
     Actions actions_;
     bool closeOnOk_ = true;
     bool backKeyCloses_ = true;

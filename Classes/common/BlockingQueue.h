@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 template <typename T>
 class BlockingQueue {
@@ -49,6 +50,12 @@ public:
         out = std::move(items_.front());
         items_.pop_front();
         return true;
+    }
+
+    // A copy of every queued value, front first.
+    std::vector<T> snapshot() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::vector<T>(items_.begin(), items_.end());
     }
 
     std::size_t size() const {

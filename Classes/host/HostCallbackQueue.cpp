@@ -1,6 +1,9 @@
 #include "host/HostCallbackQueue.h"
 
+#include <exception>
 #include <utility>
+
+#include "engine/Log.h"
 
 HostCallbackQueue* HostCallbackQueue::getInstance() {
     static HostCallbackQueue queue;
@@ -22,8 +25,16 @@ size_t HostCallbackQueue::drain() {
         batch.swap(tasks_);
     }
     // Run outside the lock: a task may call the host, whose answer may post.
+    // A task that throws is logged; it must not take the rest of the batch
+    // with it (they were already taken off the queue).
     for (Task& task : batch) {
-        task();
+        try {
+            task();
+        } catch (const std::exception& e) {
+            ENGINE_LOG_ERROR("HOST", "host callback failed: %s", e.what());
+        } catch (...) {
+            ENGINE_LOG_ERROR("HOST", "host callback failed");
+        }
     }
     return batch.size();
 }

@@ -9,6 +9,7 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Label.h"
+#include "table/ChipMath.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/Player.h"
@@ -184,7 +185,7 @@ void BetController::showCenterBtn() {
     checkBtn_->setVisible(false);
     callBtn_->setVisible(false);
     centerAllInBtn_->setVisible(false);
-    if (round + hand < highest) {
+    if (chips::add(round, hand) < highest) {
         // The stack does not cover the call.
         centerAllInBtn_->setVisible(true);
     } else if (round < highest) {
@@ -201,7 +202,7 @@ void BetController::showRightBtn() {
     const int64_t hand = localHandChip();
     rightAllInBtn_->setVisible(false);
     if (toCall < hand && game->getCanRaise()) {
-        if (game->getMinRaise() + toCall >= hand) {
+        if (chips::add(game->getMinRaise(), toCall) >= hand) {
             // The smallest raise already takes the whole stack.
             raiseBtn_->setVisible(false);
             rightAllInBtn_->setVisible(true);
@@ -345,7 +346,7 @@ int64_t BetController::localRoundChip() const {
 }
 
 int64_t BetController::getChipToCall() const {
-    return MainGameManager::getInstance()->getCurRoundChip() - localRoundChip();
+    return chips::sub(MainGameManager::getInstance()->getCurRoundChip(), localRoundChip());
 }
 
 int64_t BetController::getTotalRaiseChip() const {
@@ -353,7 +354,7 @@ int64_t BetController::getTotalRaiseChip() const {
     PlayerManager* seats = PlayerManager::getInstance();
     for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
         const Player* player = seats->getPlayerData(i);
-        if (player && player->getPlayerRoundChip() >= 0) pot += player->getPlayerRoundChip();
+        if (player && player->getPlayerRoundChip() >= 0) pot = chips::add(pot, player->getPlayerRoundChip());
     }
     return pot;
 }
@@ -365,11 +366,11 @@ void BetController::initRaiseData() {
         if (i == PlayerManager::kLocalIndex) continue;
         const Player* player = seats->getPlayerData(i);
         if (!player || !player->getPlayerInDesk() || player->getPlayerState() < 0) continue;
-        largest = std::max(largest, player->getPlayerHandChip() + player->getPlayerRoundChip());
+        largest = std::max(largest, chips::add(player->getPlayerHandChip(), player->getPlayerRoundChip()));
     }
     const int64_t round = localRoundChip();
-    setRaiseMin(MainGameManager::getInstance()->getMinRaise() + getChipToCall());
-    int64_t max = std::min(localHandChip(), largest - round);
+    setRaiseMin(chips::add(MainGameManager::getInstance()->getMinRaise(), getChipToCall()));
+    int64_t max = std::min(localHandChip(), chips::sub(largest, round));
     if (max < getRaiseMin()) max = getRaiseMin();
     setRaiseMax(max);
 }
@@ -382,12 +383,12 @@ int64_t BetController::getExactChip(float x, float a, float b, int64_t max, int6
         if (p <= x) {
             offset = p / (x / a) * sb;
         } else {
-            offset = a * sb + (p - x) / (1.0f - x) * (static_cast<float>(max - min) - a * sb);
+            offset = a * sb + (p - x) / (1.0f - x) * (static_cast<float>(chips::sub(max, min)) - a * sb);
         }
     } else {
-        offset = p * static_cast<float>(max - min);
+        offset = p * static_cast<float>(chips::sub(max, min));
     }
-    return static_cast<int64_t>(offset);
+    return chips::fromReal(offset);
 }
 
 namespace {
@@ -396,15 +397,15 @@ namespace {
 int64_t potFraction(float a, float b, float c, int64_t max, float p, int64_t pot) {
     if (p > a) {
         const double t = (static_cast<double>(p) - a) / (1.0 - a);
-        const int64_t d = std::max<int64_t>(max - pot, 0);
+        const int64_t d = std::max<int64_t>(chips::sub(max, pot), 0);
         const float v = static_cast<float>(static_cast<double>(d) * t + static_cast<double>(std::min(max, pot)));
-        return static_cast<int64_t>(v);
+        return chips::fromReal(v);
     }
     float h;
     if (p <= c) h = p * (1.0f / 3.0f) / c;
     else if (p <= b) h = p * 0.5f / b;
     else h = p * 1.0f / a;
-    return static_cast<int64_t>(static_cast<float>(pot) * h + 0.5f);
+    return chips::fromReal(static_cast<float>(pot) * h + 0.5f);
 }
 
 int64_t clampRaise(int64_t amount, int64_t min, int64_t max) {
@@ -430,7 +431,7 @@ int64_t BetController::getChipToRaise(float p) const {
         // A small pot: steps of small blinds above the minimum.
         const int64_t offset = getExactChip(0.3f, 10.0f, 5.0f, max, min, p, static_cast<int32_t>(sb));
         const int64_t steps = sb > 0 ? offset / sb * sb : offset;
-        return min + steps;
+        return chips::add(min, steps);
     }
     // Rounded down to the small blind first, then kept within the bounds, so
     // the amount never falls below a legal raise.

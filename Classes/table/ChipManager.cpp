@@ -8,6 +8,7 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Actions.h"
+#include "table/ChipMath.h"
 #include "table/DelayedCall.h"
 #include "table/MainGameManager.h"
 #include "table/PlayerManager.h"
@@ -56,6 +57,7 @@ void ChipManager::quit() {
     }
     flying_.clear();
     collecting_.clear();
+    waitingBets_ = {};
     sent_ = arrived_ = winToArrive_ = 0;
     collectionOver_ = true;
     if (pot_) pot_->removeFromParent();
@@ -78,15 +80,23 @@ void ChipManager::showCollectChipAnimation(engine::Node* layer) {
     const uint64_t run = ++collectRun_;
     const uint64_t hand = MainGameManager::getInstance()->getHandTag();
     PlayerManager* players = PlayerManager::getInstance();
-    SeatAmounts bets{};
+    // Bets of an earlier collection that has not flown yet (a win right
+    // after a round end) fly with this one: they are off the records already.
+    if (waitingHand_ != hand) waitingBets_ = {};
+    waitingHand_ = hand;
     for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
         const Player* p = players->getPlayerData(i);
-        bets[static_cast<size_t>(i)] = p != nullptr && p->getPlayerInDesk() ? p->getPlayerRoundChip() : 0;
+        if (p != nullptr && p->getPlayerInDesk() && p->getPlayerRoundChip() > 0) {
+            auto& bet = waitingBets_[static_cast<size_t>(i)];
+            bet = chips::add(bet, p->getPlayerRoundChip());
+        }
     }
     players->clearPlayerRoundChips();
     engine::RefPtr<engine::Node> keepLayer(layer);
-    table_flow::runDelayed(this, COLLECT_DELAY, [this, keepLayer, run, hand, bets] {
-        if (run != collectRun_) return;  // a newer collection or leaving
+    table_flow::runDelayed(this, COLLECT_DELAY, [this, keepLayer, run, hand] {
+        if (run != collectRun_) return;  // a newer collection took the bets along, or leaving
+        const SeatAmounts bets = waitingBets_;
+        waitingBets_ = {};
         startCollecting(keepLayer.get(), hand, bets);
     });
 }
@@ -119,8 +129,14 @@ void ChipManager::startCollecting(engine::Node* layer, uint64_t hand, const Seat
     const engine::Vec2 target = views->potIconPlace();
     for (auto& view : collecting_) {
         const float seconds = distance(view->getPosition(), target) / COLLECT_SPEED;
+        ChipNode* raw = view.get();
+        // Each chip leaves the screen when it lands, even when a newer
+        // collection has started meanwhile; only the newest one reports.
         view->runAction(engine::Sequence::create(engine::MoveTo::create(seconds, target),
-                                                 engine::CallFunc::create([this, run, hand] {
+                                                 engine::CallFunc::create([this, raw, run, hand] {
+                                                     engine::RefPtr<ChipNode> keep(raw);
+                                                     forget(raw);
+                                                     if (run != collectRun_) return;
                                                      ++arrived_;
                                                      if (arrived_ >= sent_) collectedOne(run, hand);
                                                  })));
@@ -129,7 +145,6 @@ void ChipManager::startCollecting(engine::Node* layer, uint64_t hand, const Seat
 
 void ChipManager::collectedOne(uint64_t run, uint64_t hand) {
     if (run != collectRun_) return;
-    for (auto& view : collecting_) forget(view.get());
     collecting_.clear();
     collectionOver_ = true;
     MainGameManager::getInstance()->collectChipsFinished(hand);
@@ -154,7 +169,7 @@ void ChipManager::showWinChipAnimation(const std::vector<int>& indexes, engine::
         view->setPosition(from);
         layer->addChild(engine::RefPtr<engine::Node>(view.get()), 6);
         flying_.push_back(view);
-        game->setCurTotalChip(game->getCurTotalChip() - win);
+        game->setCurTotalChip(chips::sub(game->getCurTotalChip(), win));
         updateTotalChipView();
         flights.emplace_back(view, index);
     }

@@ -46,7 +46,9 @@ public:
     // Takes the closed round's bets off the seat records at once (the model
     // is in the next round from here: a bet of the next round that arrives
     // while the chips still wait to fly counts from 0) and flies those
-    // amounts to the pot after the delay.
+    // amounts to the pot after the delay. A collection started while an
+    // earlier one still waits takes the earlier bets along; chips already
+    // flying land and go; only the newest collection reports its end.
     void showCollectChipAnimation(engine::Node* layer);
     bool collectingAnimationOver() const { return collectionOver_; }
     // Pays one winner group (player indexes).
@@ -70,6 +72,9 @@ private:
 
     std::vector<engine::RefPtr<ChipNode>> flying_;      // every chip view on screen
     std::vector<engine::RefPtr<ChipNode>> collecting_;  // this collection's views
+    // Bets taken off the records for a collection that has not flown yet.
+    SeatAmounts waitingBets_{};
+    uint64_t waitingHand_ = 0;
     int sent_ = 0;
     int arrived_ = 0;
     bool collectionOver_ = true;

@@ -21,4 +21,15 @@ T sub(T a, T b) {
     return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
 }
 
+// A real-valued amount (a fraction of a range) back to chips, truncated
+// towards zero and kept within int64_t; NaN gives 0.
+inline int64_t fromReal(double value) {
+    if (!(value == value)) return 0;
+    // 2^63 is the first double above the int64_t range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (value < -kLimit) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
 }  // namespace chips

@@ -128,7 +128,9 @@ void CommunityCardManager::showCardsWithAnimation() {
         game->showRoundInfo(RUtils::getInstance()->getString(kFlopText), kRoundInfoColour, kRoundInfoSeconds);
         return;
     }
-    const int card = shownIndex_ + 1;  // 3 turn, 4 river
+    // Any shown index short of the turn (0 to 2: cards shown at once to a
+    // player joining mid-hand) turns the turn card; after it, the river.
+    const int card = shownIndex_ < 3 ? 3 : 4;
     prepareFaceDown(card);
     flip(card);
     table_flow::runDelayed(this, PokerNode::FLIP_DURATION, [this, card, hand] {

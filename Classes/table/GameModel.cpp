@@ -13,6 +13,7 @@
 #include "net/table/ClientUserCreateDeskRequest.h"
 #include "net/table/ClientUserJoinDeskRequest.h"
 #include "net/table/ClientUserJoinSpDeskRequest.h"
+#include "table/ChipMath.h"
 #include "table/Player.h"
 #include "table/PlayerManager.h"
 
@@ -40,7 +41,7 @@ void send(mina::IRequest* request);
 
 template <typename Fn, typename... Args>
 void call(const Fn& link, Args&&... args) {
-    if (link) link(std::forward<Args>(args)...);
+    link(std::forward<Args>(args)...);  // an unwired link logs it
 }
 
 bool isCashDesk(int32_t deskType) { return deskType >= 10001 && deskType <= 11000; }
@@ -54,7 +55,7 @@ GameModel::Links& GameModel::links() {
 
 namespace {
 void send(mina::IRequest* request) {
-    if (GameModel::links().sendRequest)
+    if (GameModel::links().sendRequest.isWired())
         GameModel::links().sendRequest(request);
     else
         RequestResponseManager::getInstance()->addRequest(request);
@@ -62,7 +63,7 @@ void send(mina::IRequest* request) {
 }  // namespace
 
 void GameModel::connect(const std::string& host, uint16_t port) {
-    if (links().setServer)
+    if (links().setServer.isWired())
         links().setServer(host, port);
     else
         RequestResponseManager::getInstance()->setServer(host, port);
@@ -234,14 +235,14 @@ int64_t GameModel::inviteTotal() const {
     const User* user = UserModel::getInstance()->getUser();
     int64_t total = user ? user->getUserMoney() : 0;
     if (const Player* me = PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex)) {
-        if (me->getPlayerHandChip() > 0) total += me->getPlayerHandChip();
+        if (me->getPlayerHandChip() > 0) total = chips::add(total, me->getPlayerHandChip());
     }
     return total;
 }
 
 void GameModel::acceptInvite() {
     const Links& l = links();
-    const bool layer = l.tableLayerExists && l.tableLayerExists();
+    const bool layer = l.tableLayerExists();
     if (!invitation_.pending || !layer) return;
     if (inviteTotal() <= kInviteMinimumTotal) {
         // Checked before quitting: the player keeps the seat.
@@ -258,7 +259,7 @@ void GameModel::acceptInvite() {
 
 void GameModel::joinInvitedDesk() {
     const Links& l = links();
-    const bool layer = l.tableLayerExists && l.tableLayerExists();
+    const bool layer = l.tableLayerExists();
     const int64_t total = inviteTotal();
     if (invitation_.pending && layer && total > kInviteMinimumTotal) {
         call(l.hideInvite);

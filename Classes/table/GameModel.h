@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NamedLink.h"
 #include "net/gateway/BaseModel.h"
 
 namespace mina {
@@ -27,24 +28,24 @@ public:
         bool pending = false;
     };
 
-    // What joining needs of screens and models of other areas; unset ones
-    // are skipped (the default championship answer is "no such ticket").
+    // What joining needs of screens and models of other areas; an unset one
+    // logs "not wired: <name>" once and answers false.
     struct Links {
         // The connection manager (addRequest, which takes ownership, and
-        // setServer); unset: RequestResponseManager. Tests record them.
-        std::function<void(mina::IRequest*)> sendRequest;
-        std::function<void(const std::string& host, uint16_t port)> setServer;
-        std::function<bool()> tableLayerExists;
-        std::function<void()> showLoading;
-        std::function<void()> hideLoading;
+        // setServer); unset: RequestResponseManager itself. Tests record them.
+        NamedLink<void(mina::IRequest*)> sendRequest{"RequestResponseManager::addRequest"};
+        NamedLink<void(const std::string& host, uint16_t port)> setServer{"RequestResponseManager::setServer"};
+        NamedLink<bool()> tableLayerExists{"MainGameManager::hasTableScene"};
+        NamedLink<void()> showLoading{"MainGameLayer::showLoading"};
+        NamedLink<void()> hideLoading{"MainGameLayer::hideLoading"};
         // Notice 116 (not enough chips), whose shop button goes to the shop.
-        std::function<void()> showNotEnoughMoney;
-        std::function<void()> hideInvite;
+        NamedLink<void()> showNotEnoughMoney{"MainGameLayer::showNotEnoughMoney"};
+        NamedLink<void()> hideInvite{"MainGameLayer::hideInvite"};
         // Leaves the table the way the exit question's yes does (norExit).
-        std::function<void()> norExit;
+        NamedLink<void()> norExit{"MainGameManager::norExit"};
         // ChampionshipManager: ticket bought ([0] 0 or 1102) or refused.
-        std::function<void(int32_t code, const JSONNode& result)> ticketBought;
-        std::function<void(int32_t code)> buyTicketFail;
+        NamedLink<void(int32_t code, const JSONNode& result)> ticketBought{"ChampionshipManager::ticketBought"};
+        NamedLink<void(int32_t code)> buyTicketFail{"ChampionshipManager::buyTicketFail"};
     };
     static Links& links();
 

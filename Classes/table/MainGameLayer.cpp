@@ -40,6 +40,15 @@ constexpr int kInnerAreaZ = -8;
 constexpr int kInfoBarZ = 8;
 constexpr int kButtonsZ = 30;
 constexpr int kDialogZ = 40;
+// The shared notice and the loading veil lie over everything of the table
+// (seats, pot and betting controls included).
+constexpr int kNoticeZ = 50;
+constexpr int kLoadingZ = 51;
+// Captions of the two-button notices.
+constexpr const char* kYesCaption = "OK";
+constexpr const char* kReconnectCaption = "เชื่อมต่อ";
+constexpr const char* kNoCaption = "ไม่";
+constexpr const char* kLaterCaption = "ไว้ทีหลัง";
 
 // The inner area of the table (the felt inside the rail), in layer space.
 constexpr float kInnerWidth = 560;
@@ -73,6 +82,13 @@ engine::RefPtr<MainGameLayer> MainGameLayer::create() {
     auto layer = engine::adoptRef(new MainGameLayer());
     if (!layer->init()) return nullptr;
     return layer;
+}
+
+bool MainGameLayer::init() {
+    if (!AbstractLayer::init()) return false;
+    if (NotificationDialog* notice = getNotification()) notice->setLocalZOrder(kNoticeZ);
+    if (engine::Node* loading = getLoadingShadow()) loading->setLocalZOrder(kLoadingZ);
+    return true;
 }
 
 void MainGameLayer::initItems() {
@@ -119,7 +135,7 @@ void MainGameLayer::initItems() {
     record_ = button(tex::buttons::BTN_RECORD, "#", 54, engine::Vec2(96, 26), &MainGameLayer::onRecord);
     specialOffer_ = button(tex::buttons::BTN_SPECIAL_OFFER, "", 40, engine::Vec2(win.width - 30, win.height - 28),
                            &MainGameLayer::onSpecialOffer);
-    showSpecialOfferButton(links().isSpecialOfferRunning && links().isSpecialOfferRunning());
+    showSpecialOfferButton(links().isSpecialOfferRunning());
 
     // 5. Dialogs.
     buildDialogs();
@@ -156,7 +172,7 @@ void MainGameLayer::onEnter() {
     centre->addObserver(
         this,
         [this](engine::Ref*) {
-            if (links().startSpecialOffer) links().startSpecialOffer();
+            links().startSpecialOffer();
             showSpecialOfferButton(true);
         },
         Messages::SPECIAL_OFFER_START);
@@ -218,15 +234,35 @@ void MainGameLayer::showBuyInDialog(int64_t minimum, int64_t maximum, int64_t mo
     buyInDialog_->open();
 }
 
+void MainGameLayer::showNotice(const std::string& textToShow, std::function<void()> onOk) {
+    if (NotificationDialog* notice = getNotification()) {
+        notice->setStyle(textToShow, std::move(onOk), true);
+        notice->show();
+    }
+}
+
 void MainGameLayer::showExitDialog(const std::string& textToShow, std::function<void()> onYes) {
     if (NotificationDialog* notice = getNotification()) {
-        notice->setStyle(textToShow, std::move(onYes), true);
+        notice->setStyleChoice(textToShow, kYesCaption, std::move(onYes), text(R::string::photo_cancel), {}, true);
+        notice->show();
+    }
+}
+
+void MainGameLayer::showReconnectNotice(const std::string& textToShow, std::function<void()> onReconnect,
+                                        std::function<void()> onNo) {
+    if (NotificationDialog* notice = getNotification()) {
+        // The back key answers no: staying would leave the player on a dead table.
+        notice->setStyleChoice(textToShow, kReconnectCaption, std::move(onReconnect), kNoCaption, onNo, false);
+        notice->setBackKeyAction(std::move(onNo));
         notice->show();
     }
 }
 
 void MainGameLayer::enterSuitTable(const std::string& textToShow, std::function<void()> onOk) {
-    showExitDialog(textToShow, std::move(onOk));
+    if (NotificationDialog* notice = getNotification()) {
+        notice->setStyleChoice(textToShow, kYesCaption, std::move(onOk), kLaterCaption, {}, true);
+        notice->show();
+    }
 }
 
 void MainGameLayer::showSNGResDialog(int32_t rank, int32_t bonus) {
@@ -293,6 +329,18 @@ void MainGameLayer::setGameBg(int n) {
 }
 
 // ---- buttons ----
+
+void MainGameLayer::cleanUp() {
+    stopAllActions();
+    infoBar_->hide();
+    for (TableDialog* dialog : {chatDialog_, recordDialog_, socialDialog_, friendDialog_, inviteDialog_,
+                                specialOfferDialog_, sngResultDialog_, sngScoreDialog_}) {
+        if (dialog && dialog->isOpen()) dialog->close();
+    }
+    if (buyInDialog_ && buyInDialog_->isOpen()) buyInDialog_->close();
+    if (NotificationDialog* notice = getNotification(); notice && notice->isVisible()) notice->hide();
+    hideLoading();
+}
 
 void MainGameLayer::onBack() { MainGameManager::getInstance()->showExit(); }
 void MainGameLayer::onChat() { chatDialog_->toggle(); }

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/AbstractLayer.h"
+#include "common/NamedLink.h"
 
 namespace engine {
 class LayerColor;
@@ -41,11 +42,13 @@ public:
     static constexpr float INFO_BAR_HEIGHT_SHARE = 0.435f;
 
     static engine::RefPtr<MainGameLayer> create();
+    bool init() override;
 
-    // What the layer needs of other features; the defaults do nothing.
+    // What the layer needs of other features; an unset one logs
+    // "not wired: <name>" once and answers false.
     struct Links {
-        std::function<bool()> isSpecialOfferRunning;  // SpecialOfferManager::isSpecialofferIng
-        std::function<void()> startSpecialOffer;      // the offer's own start
+        NamedLink<bool()> isSpecialOfferRunning{"SpecialOfferManager::isSpecialofferIng"};
+        NamedLink<void()> startSpecialOffer{"SpecialOfferManager::startSpecialOffer"};
     };
     static Links& links();
 
@@ -57,7 +60,14 @@ public:
     // ---- what the hand flow opens ----
     void showPlayerInfo(int index);
     void showBuyInDialog(int64_t minimum, int64_t maximum, int64_t money);
+    // The shared notice with one OK button; `onOk` runs after it closed.
+    void showNotice(const std::string& text, std::function<void()> onOk);
+    // The leave question: OK runs `onYes`, cancel and the back key close it.
     void showExitDialog(const std::string& text, std::function<void()> onYes);
+    // The lost connection: reconnect, or no (and the back key) leaves.
+    void showReconnectNotice(const std::string& text, std::function<void()> onReconnect,
+                             std::function<void()> onNo);
+    // The bigger-desk notice: OK runs `onOk`, later closes it.
     void enterSuitTable(const std::string& text, std::function<void()> onOk);
     void showSNGResDialog(int32_t rank, int32_t bonus);
     void showSNGScoreDialog(int32_t rank, int32_t score);
@@ -78,6 +88,9 @@ public:
     void showGameoverShadow();
     // Table background 1 to 6.
     void setGameBg(int n);
+    // Leaving the table: the layer's own animations stop, every dialog and
+    // the notice close, the loading veil and the information bar go.
+    void cleanUp();
 
     // ---- button actions ----
     void onBack();

@@ -95,7 +95,9 @@ int MainGameManager::getPlayerIndex(int seat) {
     if (gameMode_ == 1 || gameMode_ == 3) {
         static constexpr int kFiveSeatPlaces[9] = {6, 7, 1, 2, 4, 6, 7, 1, 2};
         const int64_t v = d + 4;
-        if (v < 0 || v > 8) return 0;
+        // A seat beyond the desk (bad input) gets no place rather than a
+        // phantom player at place 0.
+        if (v < 0 || v > 8) return -1;
         return kFiveSeatPlaces[v];
     }
     int64_t v = d + 4;
@@ -305,8 +307,9 @@ void MainGameManager::keyBackClicked() {
     TableViews* views = getTableViews();
     if (views->isLoadingShown()) return;
     if (views->isBuyInDialogOpen()) {
-        exitMainGame();
+        // Closed first: leaving lets go of the layer the dialog is found on.
         views->closeBuyInDialog();
+        exitMainGame();
         return;
     }
     if (views->isOtherDialogOpen()) return;
@@ -654,7 +657,7 @@ int64_t MainGameManager::getMaxBuyin() {
 int64_t MainGameManager::getBuyInChipByPercent(double percent) {
     const int64_t minimum = getMinBuyin();
     const int64_t maximum = getMaxBuyin();
-    return minimum + static_cast<int64_t>(static_cast<double>(maximum - minimum) * percent);
+    return chips::add(minimum, chips::fromReal(static_cast<double>(chips::sub(maximum, minimum)) * percent));
 }
 
 void MainGameManager::addChip(double percent) { GameModel::getInstance()->buyIn(getBuyInChipByPercent(percent)); }

@@ -65,6 +65,10 @@ void MainGameViews::setTableBackground(int backId) {
     if (MainGameLayer* table = layer()) table->setGameBg(backId);
 }
 
+void MainGameViews::cleanUpLayer() {
+    if (MainGameLayer* table = layer()) table->cleanUp();
+}
+
 void MainGameViews::setGameOverDark(bool dark) {
     MainGameLayer* table = layer();
     if (!table) return;
@@ -81,7 +85,7 @@ void MainGameViews::showInfoBar(const std::string& text, engine::Color3B colour,
 }
 
 void MainGameViews::showNotice(const std::string& text, std::function<void()> onOk) {
-    if (MainGameLayer* table = layer()) table->showExitDialog(text, std::move(onOk));
+    if (MainGameLayer* table = layer()) table->showNotice(text, std::move(onOk));
 }
 
 void MainGameViews::showSuitTableNotice(const std::string& text, std::function<void()> onOk) {
@@ -121,9 +125,8 @@ void MainGameViews::showExitDialog(const std::string& text, std::function<void()
 }
 
 void MainGameViews::showReconnectNotice(const std::string& text, std::function<void()> onReconnect,
-                                        std::function<void()> /*onNo*/) {
-    // The shared notice has one button; it reconnects, the back key dismisses.
-    if (MainGameLayer* table = layer()) table->showExitDialog(text, std::move(onReconnect));
+                                        std::function<void()> onNo) {
+    if (MainGameLayer* table = layer()) table->showReconnectNotice(text, std::move(onReconnect), std::move(onNo));
 }
 
 void MainGameViews::showLoading() {
@@ -187,6 +190,10 @@ void MainGameViews::stopSeatActions() {
     PlayerManager* seats = PlayerManager::getInstance();
     seats->stopAllActions();
     seats->stopCurPlayerCountDown();
+    // The seats' own animations too: card flips, chip and frame effects.
+    for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
+        if (PlayerNode* seat = seats->getPlayerNode(i)) seat->stopAnimations();
+    }
 }
 
 // ---- betting ----

@@ -20,6 +20,7 @@ public:
     engine::Vec2 potIconPlace() const override;
     engine::Vec2 boardCardPlace(int i) const override;
     void setTableBackground(int backId) override;
+    void cleanUpLayer() override;
 
     void setGameOverDark(bool dark) override;
     void hideInfoBar() override;

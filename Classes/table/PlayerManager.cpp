@@ -11,6 +11,7 @@
 #include "common/PokerUtil.h"
 #include "engine/Log.h"
 #include "table/BetController.h"
+#include "table/ChipMath.h"
 #include "table/CommunityCardManager.h"
 #include "table/DelayedCall.h"
 #include "table/MainGameLayer.h"
@@ -321,7 +322,7 @@ void PlayerManager::showDealerMarkers(int dealerIndex, int smallBlindIndex, int 
 int64_t PlayerManager::getAllPlayersCurRoundChip() {
     int64_t sum = 0;
     for (auto& player : players_) {
-        if (player && player->getPlayerRoundChip() >= 0) sum += player->getPlayerRoundChip();
+        if (player && player->getPlayerRoundChip() >= 0) sum = chips::add(sum, player->getPlayerRoundChip());
     }
     return sum;
 }

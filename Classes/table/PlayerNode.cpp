@@ -279,6 +279,15 @@ void PlayerNode::flipCards() {
     for (PokerNode* card : cards_) card->showFlipAnimation();
 }
 
+namespace {
+void stopTree(engine::Node* node) {
+    node->stopAllActions();
+    for (const auto& child : node->getChildren()) stopTree(child.get());
+}
+}  // namespace
+
+void PlayerNode::stopAnimations() { stopTree(this); }
+
 // ---- markers, frame, gift ----
 
 void PlayerNode::setWinFrameOpacity(int opacity) {

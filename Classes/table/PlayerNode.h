@@ -88,6 +88,8 @@ public:
     // The local seat: the cards face down at full size (they flip after).
     void layoutCardsFull(int type1, int num1, int type2, int num2);
     void flipCards();
+    // Stops every running animation of the seat and its parts (card flips included).
+    void stopAnimations();
     // Where card `which` rests, in the seat's space.
     engine::Vec2 getCardPlace(int which) const;
 

@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
     AppDelegate::setGraphicsReloader([] { engine::render::ArtProvider::getInstance().clear(); });
     ClientWiring::wire();
     AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
+    // Minimising the window pauses the game as the host's background does.
+    frontEnd->setLifecycleHandlers({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
+                                    [] { AppDelegate::getInstance()->applicationWillEnterForeground(); }});
     auto toast = std::make_unique<desktop::ToastOverlay>([&host] { return host->currentToast(); });
 
     int stopTarget = 0;
@@ -188,7 +191,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     toast.reset();
-    ClientWiring::unwire();
     HostBridge::setHost(nullptr);
     host.reset();
     servers.stop();

@@ -55,7 +55,6 @@ public:
     }
 
     ~ClientHarness() {
-        ClientWiring::unwire();
         HostBridge::setHost(nullptr);
         host_.reset();
         servers_.stop();

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/BlockingQueue.h"
 #include "common/JSONHelper.h"
@@ -70,6 +71,11 @@ public:
     const Command* frontCommand() const {
         Command* c = nullptr;
         return commandQueue_.tryFront(c) ? c : nullptr;
+    }
+    // Every queued command, first out first; they stay the gateway's.
+    std::vector<const Command*> queuedCommandList() const {
+        const std::vector<Command*> all = commandQueue_.snapshot();
+        return {all.begin(), all.end()};
     }
     size_t undeliveredResults() const { return resultQueue_.size(); }
     // Waits up to `timeout` until at least `count` results await delivery.

@@ -1,29 +1,24 @@
 #include "net/table/ModelBridge.h"
 
-#include "engine/Log.h"
 #include "lobby/HallManager.h"
 
 namespace model_bridge {
 
-namespace {
-void notWiredOnce(bool& warned, const char* name) {
-    if (warned) return;
-    warned = true;
-    ENGINE_LOG_WARN("LINKS", "not wired: %s", name);
+Links& links() {
+    static Links links;
+    return links;
 }
-}  // namespace
 
-void processFlag(int32_t) {
-    static bool warned = false;
-    notWiredOnce(warned, "FlagModel::processFlag");
-}
+void processFlag(int32_t event) { links().processFlag(event); }
 
 int64_t getSNGCost() { return HallManager::getInstance()->getSNGCost(); }
 
 int32_t currentChampionshipId() {
-    static bool warned = false;
-    notWiredOnce(warned, "ChampionshipManager::getCurrentChampionshipId");
-    return -1;
+    if (!links().currentChampionshipId.isWired()) {
+        links().currentChampionshipId();  // logs that it is not wired
+        return -1;
+    }
+    return links().currentChampionshipId();
 }
 
 }  // namespace model_bridge

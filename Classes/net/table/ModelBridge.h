@@ -1,12 +1,22 @@
 #pragma once
-// The few calls the table messages make into models of other areas that are
-// not built yet (flags, lobby, championship). Each forwards to its owner once
-// that exists; until then it answers as if the feature were idle.
+// The few calls the table messages make into models of other areas (flags,
+// lobby, championship). Each forwards to its owner's link; until the owner
+// sets it, a call logs "not wired: <name>" once and answers as if the
+// feature were idle.
 #include <cstdint>
+
+#include "common/NamedLink.h"
 
 namespace model_bridge {
 
-// FlagModel::processFlag: a change flag pushed by the table server.
+struct Links {
+    // FlagModel::processFlag: a change flag pushed by the table server.
+    NamedLink<void(int32_t event)> processFlag{"FlagModel::processFlag"};
+    // The current championship's desk type.
+    NamedLink<int32_t()> currentChampionshipId{"ChampionshipManager::getCurrentChampionshipId"};
+};
+Links& links();
+
 void processFlag(int32_t event);
 // HallManager::getSNGCost: the entry cost of the sit-and-go being joined.
 int64_t getSNGCost();

@@ -3,12 +3,18 @@
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "host/HostCallbackQueue.h"
+#include "net/gateway/RequestController.h"
 #include "net/table/SocketResponseManager.h"
 
 Updater* Updater::getInstance() {
     // Never destroyed: the director's scheduler may be gone before exit ends.
     static Updater* instance = new Updater();
     return instance;
+}
+
+Updater::Links& Updater::links() {
+    static Links links;
+    return links;
 }
 
 void Updater::start() {
@@ -25,23 +31,13 @@ void Updater::stop() {
 }
 
 void Updater::update(float) {
-    pumpHostCallbacks();
-    pumpGatewayReplies();
-    pumpGatewaySends();
-    SocketResponseManager::getInstance()->dealResponsesInGLThread();
-    SocketResponseManager::getInstance()->dealErrorInGLThread();
-    pumpTransfers();
-    pumpStore();
-}
-
-void Updater::pumpHostCallbacks() {
     HostCallbackQueue::getInstance()->drain();
+    RequestController* gateway = RequestController::getInstance();
+    gateway->handleResponsesInGLThread();
+    gateway->sendCommandsAsync();
+    SocketResponseManager* socket = SocketResponseManager::getInstance();
+    socket->dealResponsesInGLThread();
+    socket->dealErrorInGLThread();
+    links().deliverTransfers();
+    links().updateStore();
 }
-
-void Updater::pumpGatewayReplies() {}
-
-void Updater::pumpGatewaySends() {}
-
-void Updater::pumpTransfers() {}
-
-void Updater::pumpStore() {}

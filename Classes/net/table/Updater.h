@@ -2,17 +2,28 @@
 // The per-frame pump: one engine node, updated every frame on the game thread
 // from start() (the application's creation) to stop() or exit. Each frame it
 // hands the game thread, in this order: host callbacks; the gateway's finished
-// replies and the commands queued since the last frame; the socket client's
-// messages and connection errors; finished downloads, redirects and uploads;
-// the store's update.
+// replies, then the commands queued since the last frame (so a reply's
+// follow-up command leaves in the same frame); the socket client's messages
+// and connection errors; finished downloads, redirects and uploads; the
+// store's update.
 //
 // The node is in no scene, so it is scheduled on the director's scheduler
 // directly (a node outside the running scene would be paused).
+#include "common/NamedLink.h"
 #include "engine/Node.h"
 
 class Updater : public engine::Node {
 public:
     static Updater* getInstance();
+
+    // The steps whose owners are wired in by the app.
+    struct Links {
+        // DownLoadManager, RedirectManager and UploadManager ::handleResponseInGLThread()
+        NamedLink<void()> deliverTransfers{"TransferManagers::handleResponseInGLThread"};
+        // IAPManager::update()
+        NamedLink<void()> updateStore{"IAPManager::update"};
+    };
+    static Links& links();
 
     void start();
     void stop();
@@ -23,18 +34,6 @@ public:
 
 private:
     Updater() = default;
-
-    // Steps that belong to other parts of the client; each stays empty until
-    // the feature it names exists.
-    static void pumpHostCallbacks();
-    // RequestController::handleResponsesInGLThread()
-    static void pumpGatewayReplies();
-    // RequestController::sendCommandsAsync()
-    static void pumpGatewaySends();
-    // DownLoadManager, RedirectManager and UploadManager ::handleResponseInGLThread()
-    static void pumpTransfers();
-    // IAPManager::update()
-    static void pumpStore();
 
     bool started_ = false;
 };

@@ -46,6 +46,18 @@ void FrontEnd::setSize(int width, int height) {
     engine::Director::getInstance()->setFrameSize(static_cast<float>(width_), static_cast<float>(height_));
 }
 
+void FrontEnd::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    if (lifecycle_.enterBackground) lifecycle_.enterBackground();
+}
+
+void FrontEnd::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    if (lifecycle_.enterForeground) lifecycle_.enterForeground();
+}
+
 void FrontEnd::runEngineFrame(float dt) { engine::Director::getInstance()->mainLoop(dt); }
 
 bool FrontEnd::writeFrame(const std::string& path) {

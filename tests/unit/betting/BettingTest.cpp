@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,42 @@ void bounds(int64_t min, int64_t max, int64_t pot) {
     BetController::getInstance()->setRaiseMin(min);
     BetController::getInstance()->setRaiseMax(max);
     MainGameManager::getInstance()->setCurTotalChip(pot);
+}
+
+TEST_F(BettingTest, AbsurdServerAmountsSaturateInsteadOfOverflowing) {
+    // Stacks, bets and pot at the top of the type (a broken or hostile
+    // server): every sum stops at the end of the range; under the sanitizers
+    // a raw sum would abort the test.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    seats()->initPlayers();
+    sit(4, kMax, -1, 1);
+    sit(2, kMax, kMax, 1);
+    sit(6, kMax, kMax, 1);
+    desk(kMax, kMax, true);
+    game()->setCurTotalChip(kMax);
+    game()->setSmallBlind(10);
+
+    EXPECT_EQ(bets()->getChipToCall(), kMax);
+    EXPECT_EQ(bets()->getTotalRaiseChip(), kMax);
+    EXPECT_EQ(seats()->getAllPlayersCurRoundChip(), kMax);
+    bets()->initRaiseData();
+    EXPECT_EQ(bets()->getRaiseMin(), kMax);
+    EXPECT_EQ(bets()->getRaiseMax(), kMax);
+    for (float p : {0.0f, 0.2f, 0.5f, 0.9f, 1.0f}) EXPECT_EQ(bets()->getChipToRaise(p), kMax) << p;
+    seats()->startPlayerCountDown(4);
+    EXPECT_EQ(centreShown(), Centre::AllIn) << "the stack falls one chip short of the call";
+
+    // The widest raise range, once above a pot (steps of small blinds) and
+    // once below it (pot fractions): amounts stay inside the range.
+    seats()->initPlayers();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    for (int64_t pot : {kMin, int64_t{0}}) {
+        bounds(kMin + 5, kMax, pot);
+        for (float p : {0.1f, 0.5f, 0.99f}) {
+            const int64_t amount = bets()->getChipToRaise(p);
+            EXPECT_GE(amount, kMin + 5) << pot << " " << p;
+        }
+    }
 }
 
 TEST_F(BettingTest, RaiseAmountsBySliderPosition) {

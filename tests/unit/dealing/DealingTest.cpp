@@ -123,6 +123,33 @@ TEST_F(DealingTest, TheFlopTurnsCardByCardAndReportsAfterOnePointEightSeconds) {
     EXPECT_EQ(views.count("info:ไพ่ใบที่ 4"), 1);
 }
 
+TEST_F(DealingTest, AnyShownIndexShortOfTheTurnTurnsCardThree) {
+    // A player who joined mid-hand saw 1, 2 or 3 cards at once; the next
+    // street is still the turn (card 3), reported as the turn.
+    CommunityCardManager* board = CommunityCardManager::getInstance();
+    for (int shown : {1, 2, 3}) {
+        SCOPED_TRACE(shown);
+        board->resetAllCards();
+        views.calls.clear();
+        for (int i = 0; i < shown; ++i) {
+            board->getPokerData(i)->setType(1);
+            board->getPokerData(i)->setNum(2 + i);
+        }
+        board->showCardsWithoutAnimation();
+        ASSERT_EQ(board->getShownIndex(), shown - 1);
+        board->getPokerData(3)->setType(2);
+        board->getPokerData(3)->setNum(9);
+        game()->setNextPosition(2);
+        board->showCardsWithAnimation();
+        EXPECT_EQ(views.count("info:ไพ่ใบที่ 4"), 1);
+        EXPECT_TRUE(board->getPokerNode(3)->isVisible());
+        step(0.6);
+        EXPECT_EQ(board->getShownIndex(), 3);
+        EXPECT_TRUE(board->getPokerNode(3)->isFaceShown());
+        EXPECT_FALSE(board->allCardsTurned()) << "the river is still to come";
+    }
+}
+
 TEST_F(DealingTest, CollectingWaitsTwoSecondsThenFliesAtAThousandPointsPerSecond) {
     // Nobody had bet: the flow hears the end at 2.0 s exactly.
     ChipManager* chips = ChipManager::getInstance();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "GatewayTestPeer.h"
@@ -14,6 +15,9 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "net/gateway/BaseModel.h"
+#include "net/table/BaseResponse.h"
+#include "net/table/SocketResponseManager.h"
+#include "net/table/Updater.h"
 
 using namespace std::chrono_literals;
 
@@ -122,10 +126,65 @@ TEST_F(GatewayTest, GetFlagBatchIsOneCompactDocument) {
     EXPECT_EQ(model.replies[0].method, "getFlag");
 }
 
+// A socket message that notes its handling and queues a gateway command.
+class NotingResponse final : public BaseResponse {
+public:
+    NotingResponse(std::vector<std::string>& events, std::function<void()> then)
+        : events_(events), then_(std::move(then)) {}
+    void read(int, mina::IOBuffer*) override {}
+    std::string toString() override { return "NotingResponse"; }
+    void dealInGLThread() override {
+        events_.push_back("socket message");
+        then_();
+    }
+
+private:
+    std::vector<std::string>& events_;
+    std::function<void()> then_;
+};
+
+TEST_F(GatewayTest, ThePumpDeliversRepliesSendsThenDeliversSocketMessagesThenTransfers) {
+    // A reply and a socket message wait for the same frame. Each queues a
+    // command: the reply's leaves in this frame (the send follows the
+    // delivery), the socket message's waits for the next one.
+    std::vector<std::string> events;
+    struct FollowUp : BaseModel {
+        std::vector<std::string>* events = nullptr;
+        RequestControllerObserver* next = nullptr;
+        void processResult(const std::string&, const JSONNode&, Command*) override {
+            events->push_back("gateway reply");
+            RequestController::getInstance()->addCommand(next, ServerInterfaces::Classes::PHP_USER, "afterReply",
+                                                          JSONNode::array());
+        }
+        void requestFailed(Command*) override { events->push_back("gateway failure"); }
+    } followUp;
+    followUp.events = &events;
+    followUp.next = &model;
+    rc->addCommand(&followUp, ServerInterfaces::Classes::PHP_USER, "getFlag", JSONNode::array());
+    frame();
+    ASSERT_TRUE(rc->waitForResults(1, 20s));
+    SocketResponseManager::getInstance()->pushResponse(new NotingResponse(events, [this] {
+        rc->addCommand(&model, ServerInterfaces::Classes::PHP_USER, "afterSocket", JSONNode::array());
+    }));
+    Updater::links().deliverTransfers = [&events] { events.push_back("transfers"); };
+
+    Updater::getInstance()->update(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"gateway reply", "socket message", "transfers"}));
+    ASSERT_TRUE(peer.waitForRequests(2));
+    EXPECT_NE(peer.requests()[1].body.find("afterReply"), std::string::npos);
+    EXPECT_EQ(peer.requests()[1].body.find("afterSocket"), std::string::npos);
+    EXPECT_EQ(rc->queuedCommands(), 1u) << "the socket message's command waits for the next frame";
+    deliver(1);
+    Updater::links() = Updater::Links{};
+}
+
 TEST_F(GatewayTest, CommandIdsCountEveryConstruction) {
+    // Each test runs in a process of its own, and the fixture builds no
+    // command: these are the process's first.
     Command a(&model, "User.php", "x", JSONNode::array());
     Command b(&model, "User.php", "x", JSONNode::array());
-    EXPECT_EQ(std::stoll(b.getCommandID()), std::stoll(a.getCommandID()) + 1);
+    EXPECT_EQ(a.getCommandID(), "1");
+    EXPECT_EQ(b.getCommandID(), "2");
 }
 
 TEST_F(GatewayTest, ArgumentsAreCopiedWhenTheCommandIsAdded) {

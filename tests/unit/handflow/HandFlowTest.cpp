@@ -323,6 +323,29 @@ TEST_F(HandFlowTest, AWinWhileBetsLieOnTheTableCollectsFirst) {
     EXPECT_EQ(ChipManager::getInstance()->getPotText(), "$0");
 }
 
+TEST_F(HandFlowTest, EveryBetReachesThePotAndTheWinnerWhateverTheWinsTiming) {
+    // The round end starts a collection that waits 2 s; a win right behind it
+    // (a pre-selected fold) starts another. The first round's bets are off
+    // the records already, so they must fly with whichever collection runs.
+    for (double delay : {0.0, 0.5, 1.9, 2.0, 3.0}) {
+        SCOPED_TRACE(delay);
+        views.calls.clear();
+        views.paidGroups.clear();
+        playPreflop();
+        deliver(kDeskDelta, deskDelta(3, 2, 1, 60, kFlop));
+        step(delay);
+        deliver(kWinInfo, winInfo({{1, 60, 3, 8, 0, 0}}));
+        step(10.0);
+        for (int index : {4, 5, 6}) {
+            EXPECT_EQ(views.count("hideBet:" + std::to_string(index)), 1) << "the stack at place " << index;
+        }
+        EXPECT_EQ(ChipManager::getInstance()->getFlyingChipCount(), 0U) << "every chip landed and left";
+        EXPECT_TRUE(ChipManager::getInstance()->collectingAnimationOver());
+        EXPECT_EQ(views.paidGroups, (std::vector<std::vector<int>>{{5}}));
+        EXPECT_EQ(ChipManager::getInstance()->getPotText(), "$0");
+    }
+}
+
 TEST_F(HandFlowTest, ZeroChipsAtACashDeskBuysInOrLeaves) {
     struct Case {
         const char* name;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "account/LoginManager.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Settings.h"
 #include "host/HostCallbackQueue.h"
@@ -86,6 +88,20 @@ TEST_F(HostCallbacksTest, TheQueueKeepsOrderAndWorkPostedWhileDrainingWaitsForTh
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(queue().drain(), 1u);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(HostCallbacksTest, ACallbackThatThrowsIsLoggedAndTheRestOfTheBatchStillRuns) {
+    engine::LogCapture log;
+    std::vector<int> ran;
+    queue().post([&] { ran.push_back(1); });
+    queue().post([] { throw std::runtime_error("bad reply"); });
+    queue().post([] { throw 7; });
+    queue().post([&] { ran.push_back(2); });
+
+    EXPECT_EQ(queue().drain(), 4u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.contains("host callback failed: bad reply"));
+    EXPECT_EQ(queue().pending(), 0u);
 }
 
 TEST_F(HostCallbacksTest, ManyHostThreadsPostingAtOnceLoseNothing) {

@@ -184,25 +184,41 @@ TEST_F(LoginReplyTest, TheLoggedReplyMasksTheIds) {
         if (line.message.rfind("res = ", 0) == 0) {
             logged = true;
             EXPECT_NE(line.message.find("Somchai"), std::string::npos);
+            EXPECT_EQ(line.message.find(std::to_string(kUserId)), std::string::npos) << line.message;
         }
     }
     EXPECT_TRUE(logged);
 }
 
 TEST_F(LoginReplyTest, FirstLoginAsksForTheFirstBatchAndTellsTheLobby) {
-    JSONNode user = userArray();
-    user[17] = 1;
-    bool first = false;
-    int type = -1;
-    AccountLinks::get().firstLoginFlag = [&](bool f, int32_t t) {
-        first = f;
-        type = t;
-    };
-    CoverManager::getInstance()->setTryLoginType(1);
-    respond(reply(user));
-    EXPECT_TRUE(first);
-    EXPECT_EQ(type, 1);
-    EXPECT_TRUE(LoginManager::getInstance()->isFirstLogin());
+    const struct {
+        int firstFlag;
+        bool first;
+        JSONNode batchArguments;
+    } cases[] = {{1, true, JSONNode::array({4})}, {0, false, JSONNode::array({1, 4})}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstFlag);
+        RequestController::getInstance()->clear();
+        JSONNode user = userArray();
+        user[17] = c.firstFlag;
+        bool first = !c.first;
+        int type = -1;
+        AccountLinks::get().firstLoginFlag = [&](bool f, int32_t t) {
+            first = f;
+            type = t;
+        };
+        CoverManager::getInstance()->setTryLoginType(1);
+        respond(reply(user));
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(LoginManager::getInstance()->isFirstLogin(), c.first);
+        std::vector<JSONNode> batches;
+        for (const Command* command : RequestController::getInstance()->queuedCommandList()) {
+            if (command->getMethod() == "batchLoad") batches.push_back(command->getArguments());
+        }
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0], c.batchArguments);
+    }
 }
 
 }  // namespace

@@ -129,6 +129,26 @@ TEST_F(SdlInputTest, FocusLostCancelsTheMouseTouch) {
     EXPECT_EQ(recorder_.events[1].rfind("cancelled 0", 0), 0u);
 }
 
+TEST_F(SdlInputTest, MinimiseAndRestoreAreTheBackgroundAndTheForegroundOnce) {
+    auto window = [](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    };
+    using O = SdlInput::Outcome;
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_RESTORED)), O::None) << "an un-maximise is no foreground";
+    feed(mouse(SDL_MOUSEBUTTONDOWN, 100, 60));
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_MINIMIZED)), O::EnteredBackground);
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_MINIMIZED)), O::None);
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_FOCUS_LOST)), O::None) << "focus alone does not pause";
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_RESTORED)), O::EnteredForeground);
+    EXPECT_EQ(feed(window(SDL_WINDOWEVENT_SHOWN)), O::None);
+    engine::testing::runFrames(1);
+    ASSERT_EQ(recorder_.events.size(), 2u);
+    EXPECT_EQ(recorder_.events[1].rfind("cancelled 0", 0), 0u) << "a held button does not outlive the minimise";
+}
+
 TEST_F(SdlInputTest, KeysGoToTheBackKeyAndTheFocusedEditBox) {
     feed(key(SDLK_ESCAPE));
     feed(key(SDLK_ESCAPE, 1));  // held down: one back key only

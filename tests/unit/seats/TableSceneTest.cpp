@@ -19,6 +19,8 @@
 #include "table/MainGameBuyinDialog.h"
 #include "table/MainGameLayer.h"
 #include "table/MainGameViews.h"
+#include "table/PlayerNode.h"
+#include "table/PokerNode.h"
 #include "table/TableDialog.h"
 #include "unit/seats/TableSceneFixture.h"
 
@@ -128,6 +130,111 @@ TEST_F(TableSceneTest, BackKeyGoesToAnOpenDialogFirst) {
     engine::Director::getInstance()->injectBackKey();
     engine::testing::runFrames(1);
     EXPECT_TRUE(layer->getNotification()->isVisible());
+}
+
+TEST_F(TableSceneTest, BackKeyWithTheBuyInDialogOpenLeavesAndClosesIt) {
+    // Through the engine (the dialog in front takes the key) and through the
+    // table's own handler (the key reaching the layer).
+    for (bool throughEngine : {true, false}) {
+        SCOPED_TRACE(throughEngine ? "engine" : "table handler");
+        if (!game()->hasTableScene()) {
+            // The table built again, as at the next visit.
+            layer->removeFromParent();
+            game()->cleanLayer();
+            layer = dynamic_cast<MainGameLayer*>(game()->getLayer());
+            scene->addChild(engine::RefPtr<engine::Node>(layer));
+            engine::testing::runFrames(1);
+        }
+        // As the table opens it: closing leaves.
+        MainGameViews::getInstance()->showBuyInDialog(
+            1000, 5000, [](double) {}, [] { game()->exitMainGame(); }, [] {});
+        engine::RefPtr<MainGameBuyinDialog> dialog(layer->getBuyInDialog());
+        ASSERT_TRUE(dialog->isOpen());
+        if (throughEngine) {
+            engine::Director::getInstance()->injectBackKey();
+            engine::testing::runFrames(1);
+        } else {
+            game()->keyBackClicked();
+        }
+        EXPECT_FALSE(dialog->isOpen());
+        EXPECT_FALSE(game()->hasTableScene()) << "the table was left";
+        bool quit = false;
+        for (mina::IRequest* request : rrm()->getRequestQueue().drain()) {
+            quit = quit || request->type() == 50000;
+            delete request;
+        }
+        EXPECT_TRUE(quit);
+    }
+}
+
+TEST_F(TableSceneTest, LeavingRunsTheLayersCleanUpAndStopsTheSeatsCardFlips) {
+    layer->getChatDialog()->open();
+    layer->showGameInfoBar("เปิด3ใบ", 0xFFFFFF, 3.0f);
+    seats()->getPlayerNode(0)->flipCards();
+    engine::RefPtr<engine::Node> card(seats()->getPlayerNode(0)->getPokerNode(0));
+    engine::RefPtr<engine::Node> bar(layer->getInfoBar());
+    ASSERT_GT(card->getNumberOfRunningActions(), 0u);
+    ASSERT_GT(bar->getNumberOfRunningActions(), 0u);
+
+    game()->stopView();
+    EXPECT_FALSE(layer->getChatDialog()->isOpen());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(card->getNumberOfRunningActions(), 0u) << "the seat views outlive the records while the table slides out";
+}
+
+TEST_F(TableSceneTest, TheTablesNoticesOfferTheirAnswersAboveEverythingOfTheTable) {
+    NotificationDialog* notice = layer->getNotification();
+    // Nothing of the table (pot, seats, betting controls, buttons, dialogs) lies over the notice.
+    for (const auto& child : layer->getChildren()) {
+        if (child.get() == notice || child.get() == layer->getLoadingShadow()) continue;
+        EXPECT_LT(child->getLocalZOrder(), notice->getLocalZOrder());
+    }
+
+    // The leave question: cancel closes and the player stays.
+    tap(layer->getBackButton());
+    ASSERT_TRUE(notice->isVisible());
+    ASSERT_TRUE(notice->hasSecondButton());
+    tap(notice->getSecondButton(), 2);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(game()->hasTableScene());
+
+    // The bigger desk: later closes, OK moves.
+    int moves = 0;
+    MainGameViews::getInstance()->showSuitTableNotice("go", [&moves] { ++moves; });
+    ASSERT_TRUE(notice->hasSecondButton());
+    tap(notice->getSecondButton(), 3);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(moves, 0);
+    MainGameViews::getInstance()->showSuitTableNotice("go", [&moves] { ++moves; });
+    tap(notice->getOkButton(), 4);
+    EXPECT_EQ(moves, 1);
+
+    // The lost connection: the back key, like the no button, leaves the table.
+    engine::NotificationCenter::getInstance()->postNotification(Messages::MINA_CONNECT_ERROR);
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->getText(), RUtils::getInstance()->getString(144));
+    ASSERT_TRUE(notice->hasSecondButton());
+    for (mina::IRequest* request : rrm()->getRequestQueue().drain()) delete request;
+    engine::Director::getInstance()->injectBackKey();
+    engine::testing::runFrames(1);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(game()->hasTableScene()) << "the player is not left on a dead table";
+}
+
+TEST_F(TableSceneTest, TheReconnectNoticesNoButtonLeavesTheTable) {
+    engine::NotificationCenter::getInstance()->postNotification(Messages::MINA_CONNECT_ERROR);
+    NotificationDialog* notice = layer->getNotification();
+    ASSERT_TRUE(notice->isVisible());
+    tap(notice->getSecondButton());
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(game()->hasTableScene());
+    bool quit = false;
+    for (mina::IRequest* request : rrm()->getRequestQueue().drain()) {
+        quit = quit || request->type() == 50000;
+        delete request;
+    }
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(TableSceneTest, InformationBarFadesInStaysAndFadesOut) {

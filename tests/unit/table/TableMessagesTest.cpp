@@ -279,9 +279,26 @@ TEST_F(TableMessagesTest, MoneyMessagesChargeTheLocalUser) {
     EXPECT_EQ(user()->getUserMoney(), 7700);
 }
 
-TEST_F(TableMessagesTest, OnlyReasonElevenOfAQuitPostsServerInvalid) {
-    for (int32_t reason : {2, 6, 7, 12, -1, 0, 1, 3, 4, 5, 8, 9, 10}) {
-        deliver(50003, Bytes().i32(reason).i64(100).i32(kDesk).i32(kHand));
+TEST_F(TableMessagesTest, QuitReasonsKickOnlyFromTheCurrentDeskAndOnlyElevenPostsServerInvalid) {
+    // Reasons 1, 5, 8 and 9 take the player off the current desk with the
+    // server's money; a kick for another desk or an earlier hand is stale.
+    const struct {
+        int32_t reason;
+        int32_t deskNum;
+        int32_t hand;
+        int64_t money;  // the user's money afterwards
+    } cases[] = {
+        {1, kDesk, kHand, 100},     {5, kDesk, kHand, 100},     {8, kDesk, kHand + 1, 100}, {9, kDesk, kHand, 100},
+        {5, kDesk + 1, kHand, 5000}, {9, kDesk, kHand - 1, 5000}, {2, kDesk, kHand, 5000},    {6, kDesk, kHand, 5000},
+        {7, kDesk, kHand, 5000},    {12, kDesk, kHand, 5000},   {-1, kDesk, kHand, 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "reason " << c.reason << " desk " << c.deskNum << " hand " << c.hand);
+        game()->setDeskNum(kDesk);
+        game()->setCurHand(kHand);
+        user()->setUserMoney(5000);
+        deliver(50003, Bytes().i32(c.reason).i64(100).i32(c.deskNum).i32(c.hand));
+        EXPECT_EQ(user()->getUserMoney(), c.money);
     }
     EXPECT_TRUE(posted.empty());
     deliver(50003, Bytes().i32(11).i64(100).i32(kDesk).i32(kHand));

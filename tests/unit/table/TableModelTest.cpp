@@ -184,7 +184,13 @@ TEST_F(SeatTest, UnsetSeatsAndMissingRecordsGiveNoPlace) {
     EXPECT_EQ(game->getPlayerIndex(-1), -1);
     EXPECT_EQ(PlayerManager::getInstance()->getPlayerData(game->getPlayerIndex(-1)), nullptr);
     EXPECT_EQ(PlayerManager::getInstance()->getPlayerData(9), nullptr);
-    EXPECT_EQ(game->getPlayerIndex(100), -1) << "a seat beyond the desk maps to no place";
+    // A seat beyond the desk maps to no place, at nine- and five-seat desks alike.
+    for (int mode : {0, 1, 3}) {
+        places(mode, 3, 0);
+        for (int seat : {100, 30, 127}) {
+            EXPECT_EQ(game->getPlayerIndex(seat), -1) << "mode " << mode << " seat " << seat;
+        }
+    }
     PlayerManager::getInstance()->quit();
     EXPECT_EQ(game->getPlayerIndex(3), -1) << "without the local record nothing can be translated";
 }

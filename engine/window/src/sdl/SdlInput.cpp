@@ -64,6 +64,18 @@ SdlInput::Outcome SdlInput::handle(const SDL_Event& e, int windowW, int windowH,
                 d->injectTouchCancelled(kMouseTouchId, engine::Vec2());
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 return Outcome::Resized;
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+                minimized_ = true;
+                if (mouseDown_) {
+                    mouseDown_ = false;
+                    d->injectTouchCancelled(kMouseTouchId, engine::Vec2());
+                }
+                return Outcome::EnteredBackground;
+            } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                       minimized_) {
+                minimized_ = false;
+                return Outcome::EnteredForeground;
             }
             break;
         default: break;

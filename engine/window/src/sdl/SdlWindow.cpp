@@ -51,6 +51,8 @@ private:
                 setSize(pw, ph);
                 break;
             }
+            case SdlInput::Outcome::EnteredBackground: enterBackground(); break;
+            case SdlInput::Outcome::EnteredForeground: enterForeground(); break;
             case SdlInput::Outcome::None: break;
         }
     }

@@ -12,6 +12,7 @@
 // built in) and headless otherwise or when asked.
 //
 // Game thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,16 @@ public:
     // The last frame drawn (drawing the running scene first if none was).
     bool writeFrame(const std::string& path);
 
+    // What the application does when the window is minimised (it goes to
+    // the background) and restored (back to the foreground). Frames keep
+    // running meanwhile, so the window's events are still read.
+    struct LifecycleHandlers {
+        std::function<void()> enterBackground;
+        std::function<void()> enterForeground;
+    };
+    void setLifecycleHandlers(LifecycleHandlers handlers) { lifecycle_ = std::move(handlers); }
+    bool isInBackground() const { return inBackground_; }
+
     int width() const { return width_; }
     int height() const { return height_; }
     engine::render::Renderer& renderer() { return renderer_; }
@@ -57,11 +68,16 @@ protected:
     // Runs the Director's frame; the Director draws through renderer_.
     void runEngineFrame(float dt);
     void setSize(int width, int height);
+    // Each runs its handler once per change.
+    void enterBackground();
+    void enterForeground();
 
     engine::render::Renderer renderer_;
     int width_;
     int height_;
     bool stopped_ = false;
+    LifecycleHandlers lifecycle_;
+    bool inBackground_ = false;
 };
 
 // No display needed.
