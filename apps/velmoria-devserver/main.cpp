@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -131,7 +130,9 @@ int main(int argc, char** argv) {
     options.botsPerDesk = args.bots;
     options.botThinkMs = args.botThinkMs;
     options.streetPauseMs = args.streetPauseMs;
-    options.seed = args.seedGiven ? args.seed : std::random_device{}();
+    // Only an explicit --seed replays deals; otherwise every hand is shuffled
+    // from a cryptographic source.
+    if (args.seedGiven) options.seed = args.seed;
     devserver::TableServer table(*store, options);
 
     // The web server hands out this table server and tells it which desk type

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -168,9 +169,11 @@ public:
             if (ok_ && !done_) Stmt(impl_, "ROLLBACK").exec();
         }
         bool ok() const { return ok_; }
+        // A failed COMMIT leaves the transaction open: the destructor rolls it back.
         bool commit() {
-            done_ = true;
-            return ok_ && Stmt(impl_, "COMMIT").exec();
+            if (!ok_) return false;
+            done_ = Stmt(impl_, "COMMIT").exec();
+            return done_;
         }
 
     private:
@@ -286,7 +289,26 @@ public:
         return tx.commit();
     }
 
+    bool handStats(int64_t userId, int64_t net, int32_t experience) {
+        Stmt s(*this,
+               "UPDATE users SET win_num = win_num + ?, lose_num = lose_num + ?, "
+               "biggest_win = MAX(biggest_win, ?), cur_exp = cur_exp + ?, total_exp = total_exp + ? WHERE id = ?");
+        int64_t exp = std::max<int32_t>(0, experience);
+        s.bind(1, net > 0 ? 1 : 0).bind(2, net < 0 ? 1 : 0).bind(3, net).bind(4, exp).bind(5, exp).bind(6, userId);
+        return s.exec();
+    }
+
+    bool handRow(int64_t handId, int64_t userId, int64_t net) {
+        // A repeated record of the same hand replaces the first, so a retry never counts twice.
+        Stmt s(*this,
+               "INSERT INTO hand_results (hand_id, user_id, net) VALUES (?, ?, ?) "
+               "ON CONFLICT(hand_id, user_id) DO UPDATE SET net = excluded.net");
+        s.bind(1, handId).bind(2, userId).bind(3, net);
+        return s.exec();
+    }
+
     std::mutex mutex;
+    int failHandAfterRows = -1;
 
 private:
     sqlite3* db_;
@@ -377,14 +399,9 @@ bool AccountStore::touchLogin(int64_t userId, int64_t unixSeconds) {
     return s.exec() && impl_->changes() == 1;
 }
 
-void AccountStore::addHandStats(int64_t userId, bool won, int64_t net, int32_t experience) {
+void AccountStore::addHandStats(int64_t userId, int64_t net, int32_t experience) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_,
-           "UPDATE users SET win_num = win_num + ?, lose_num = lose_num + ?, "
-           "biggest_win = MAX(biggest_win, ?), cur_exp = cur_exp + ?, total_exp = total_exp + ? WHERE id = ?");
-    int64_t exp = std::max<int32_t>(0, experience);
-    s.bind(1, won ? 1 : 0).bind(2, won ? 0 : 1).bind(3, net).bind(4, exp).bind(5, exp).bind(6, userId);
-    s.exec();
+    impl_->handStats(userId, net, experience);
 }
 
 int64_t AccountStore::startSession(int64_t userId) {
@@ -469,12 +486,34 @@ bool AccountStore::adjustCoins(int64_t userId, int32_t delta, const std::string&
 
 void AccountStore::recordHandResult(int64_t handId, int64_t userId, int64_t net) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    // A repeated record of the same hand replaces the first, so a retry never counts twice.
-    Stmt s(*impl_,
-           "INSERT INTO hand_results (hand_id, user_id, net) VALUES (?, ?, ?) "
-           "ON CONFLICT(hand_id, user_id) DO UPDATE SET net = excluded.net");
-    s.bind(1, handId).bind(2, userId).bind(3, net);
-    s.exec();
+    impl_->handRow(handId, userId, net);
+}
+
+bool AccountStore::recordHand(int64_t handId, const std::vector<HandLine>& lines) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const int failAfter = std::exchange(impl_->failHandAfterRows, -1);
+    Transaction tx(*impl_);
+    bool ok = tx.ok();
+    int rows = 0;
+    for (const HandLine& l : lines) {
+        if (!ok) break;
+        if (rows == failAfter) {
+            ENGINE_LOG_ERROR(kTag, "hand %lld: injected failure after %d rows", static_cast<long long>(handId), rows);
+            ok = false;
+            break;
+        }
+        ok = impl_->handRow(handId, l.userId, l.net) && impl_->handStats(l.userId, l.net, l.experience);
+        ++rows;
+    }
+    if (ok) ok = tx.commit();
+    if (!ok)
+        ENGINE_LOG_ERROR(kTag, "hand %lld: results not written (rolled back)", static_cast<long long>(handId));
+    return ok;
+}
+
+void AccountStore::failNextHandAfterRows(int rows) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->failHandAfterRows = rows;
 }
 
 int64_t AccountStore::netOfHands(int64_t userId) const {

@@ -67,8 +67,9 @@ public:
     bool setAvatar(int64_t userId, const std::string& avatar);
     // Counts one sign-in and stamps its time. False when the user does not exist.
     bool touchLogin(int64_t userId, int64_t unixSeconds);
-    // Career figures after a finished hand (table server).
-    void addHandStats(int64_t userId, bool won, int64_t net, int32_t experience);
+    // Career figures after a finished hand (table server). A hand that came
+    // out even (net 0) counts neither as a win nor as a loss.
+    void addHandStats(int64_t userId, int64_t net, int32_t experience);
 
     // One live session per user: starting a new one ends the old one.
     // Ids are random 64-bit values from a cryptographic source (libsodium).
@@ -90,6 +91,19 @@ public:
     // Records one finished hand's net result per player (for the integration test's
     // bookkeeping: starting money + net of the hands == final money).
     void recordHandResult(int64_t handId, int64_t userId, int64_t net);
+    // One finished hand: every player's result row and career figures in one
+    // transaction, so a failure or a crash part-way leaves no half-written
+    // hand for recoverDeskStacks to turn into chips made or lost. False (with
+    // a log line, nothing written) when any row fails.
+    struct HandLine {
+        int64_t userId = 0;
+        int64_t net = 0;
+        int32_t experience = 0;
+    };
+    bool recordHand(int64_t handId, const std::vector<HandLine>& lines);
+    // Test hook: the next recordHand fails after writing `rows` rows (as a
+    // full disk or a lost connection would). Negative: off.
+    void failNextHandAfterRows(int rows);
     int64_t netOfHands(int64_t userId) const;
     // The highest hand id recorded: a table server numbers its hands on from it.
     int64_t lastHandId() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <sodium.h>
+
 namespace devserver {
 
 namespace {
@@ -56,6 +58,15 @@ void Deck::shuffle(std::mt19937_64& rng) {
     // not fixed by the standard, and seeds must replay the same deals everywhere.
     for (int i = 51; i > 0; --i) {
         int j = static_cast<int>(rng() % static_cast<uint64_t>(i + 1));
+        std::swap(cards_[i], cards_[j]);
+    }
+    next_ = 0;
+}
+
+void Deck::shuffleSecure() {
+    for (int i = 0; i < 52; ++i) cards_[i] = static_cast<CardIndex>(i);
+    for (int i = 51; i > 0; --i) {
+        int j = static_cast<int>(randombytes_uniform(static_cast<uint32_t>(i + 1)));
         std::swap(cards_[i], cards_[j]);
     }
     next_ = 0;

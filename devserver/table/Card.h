@@ -34,13 +34,17 @@ std::string cardText(CardIndex c);
 // Space separated list ("As Kd 7c"); cards that do not parse are skipped.
 std::vector<CardIndex> parseCards(const std::string& text);
 
-// A deck dealt from the front. Shuffled from a seeded generator, or laid out in
+// A deck dealt from the front. Shuffled from a cryptographic source (live
+// play), from a seeded generator (tests and peers that replay deals), or laid out in
 // a fixed order for scripted games (the given cards first, the rest after in
 // index order, so a partial script still yields 52 distinct cards).
 class Deck {
 public:
     Deck();
     void shuffle(std::mt19937_64& rng);
+    // Fisher-Yates with every index drawn by libsodium's randombytes_uniform:
+    // no seed to search for, nothing repeats from run to run.
+    void shuffleSecure();
     void arrange(const std::vector<CardIndex>& top);
     CardIndex deal();
     int remaining() const { return 52 - next_; }

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sodium.h>
+
+#include "engine/Log.h"
+
 namespace devserver {
 
-HoldemTable::HoldemTable(TableConfig config, uint64_t seed) : config_(config), rng_(seed) {
+HoldemTable::HoldemTable(TableConfig config, std::optional<uint64_t> seed)
+    : config_(config), rng_(seed.value_or(0)), seeded_(seed.has_value()) {
+    if (!seeded_ && sodium_init() < 0) ENGINE_LOG_ERROR("TABLE", "libsodium could not start");
     if (config_.seats < 2) config_.seats = 2;
     if (config_.seats > 9) config_.seats = 9;
     if (config_.bigBlind < config_.smallBlind) config_.bigBlind = config_.smallBlind * 2;
@@ -147,7 +153,9 @@ bool HoldemTable::startHand(int64_t nowMs) {
     round_ = 1;
     deskState_ = street::kPreflop;
     revealed_ = 0;
-    if (script_.empty()) {
+    if (script_.empty() && !seeded_) {
+        deck_.shuffleSecure();
+    } else if (script_.empty()) {
         deck_.shuffle(rng_);
     } else {
         deck_.arrange(script_);

@@ -2,7 +2,8 @@
 // No-limit hold'em at one desk, without networking or clocks: the caller passes
 // the time in (milliseconds on any monotonic scale) and drains the events the
 // table produced, in order, after every call. Deterministic for a given seed,
-// deck script and sequence of calls.
+// deck script and sequence of calls; without a seed the decks are shuffled
+// from a cryptographic source.
 //
 // Seats are numbered 0..seats-1 clockwise. Betting rounds are counted the way
 // the client checks them: an action that closes a round reports old round R and
@@ -130,7 +131,11 @@ enum class ActResult { Ok, NoHand, NotYourTurn, Illegal };
 
 class HoldemTable {
 public:
-    HoldemTable(TableConfig config, uint64_t seed);
+    // With a seed the decks come from a seeded generator and replay exactly
+    // (tests, peers); without one every hand is shuffled from a cryptographic
+    // source.
+    HoldemTable(TableConfig config, std::optional<uint64_t> seed);
+    bool seeded() const { return seeded_; }
 
     const TableConfig& config() const { return config_; }
     int seatCount() const { return static_cast<int>(seats_.size()); }
@@ -211,6 +216,7 @@ private:
 
     TableConfig config_;
     std::mt19937_64 rng_;
+    bool seeded_ = false;
     std::vector<Seat> seats_;
     std::vector<TableEvent> events_;
     std::vector<CardIndex> script_;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <sodium.h>
+
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/table/Bot.h"
@@ -84,6 +86,14 @@ std::string botName(int64_t seq) {
     std::string name = kNames[i];
     if (round > 0) name += " " + std::to_string(round + 1);
     return name;
+}
+
+// Bots' choices only vary their play; seeded they replay with the deals.
+uint64_t botSeed(std::optional<uint64_t> seed) {
+    if (seed) return *seed ^ 0x9E3779B97F4A7C15ull;
+    uint64_t raw;
+    randombytes_buf(&raw, sizeof raw);
+    return raw;
 }
 
 std::string botAvatar(int64_t seq) { return std::to_string(1 + (seq - 1) % 6); }
@@ -208,8 +218,8 @@ public:
     };
 
     struct Desk : std::enable_shared_from_this<Desk> {
-        Desk(asio::io_context& io, int32_t num, int32_t type, const TableConfig& cfg, uint64_t seed)
-            : deskNum(num), deskType(type), table(cfg, seed), rng(seed ^ 0x9E3779B97F4A7C15ull),
+        Desk(asio::io_context& io, int32_t num, int32_t type, const TableConfig& cfg, std::optional<uint64_t> seed)
+            : deskNum(num), deskType(type), table(cfg, seed), rng(botSeed(seed)),
               handTimer(io), actionTimer(io), botTimer(io), botJoinTimer(io) {}
 
         int32_t deskNum;
@@ -767,7 +777,9 @@ private:
 
     std::shared_ptr<Desk> createDesk(int32_t type, const TableConfig& cfg) {
         int32_t num = ++deskSeq_;
-        auto d = std::make_shared<Desk>(io_, num, type, cfg, options_.seed * 1000003ull + static_cast<uint64_t>(num));
+        std::optional<uint64_t> seed;
+        if (options_.seed) seed = *options_.seed * 1000003ull + static_cast<uint64_t>(num);
+        auto d = std::make_shared<Desk>(io_, num, type, cfg, seed);
         if (!script_.empty()) d->table.scriptDeck(script_);
         desks_[num] = d;
         return d;
@@ -1088,10 +1100,14 @@ private:
     void afterHand(Desk& d, const ev::HandEnded& end) {
         ++handsPlayed_;
         int64_t handId = ++handSeq_;
+        std::vector<AccountStore::HandLine> lines;
+        for (const SeatResult& r : end.results) lines.push_back({r.playerId, r.net, 1});
+        if (!store_.recordHand(handId, lines)) {
+            voidUnrecordedHand(d, end, handId);
+            return;
+        }
         std::vector<wire::RefreshRecord> records;
         for (const SeatResult& r : end.results) {
-            store_.recordHandResult(handId, r.playerId, r.net);
-            store_.addHandStats(r.playerId, r.net > 0, r.net, 1);
             const Seat& st = d.table.seat(r.seat);
             if (!st.occupied || st.playerId != r.playerId) continue;  // left during the hand
             int8_t flag = r.net > 0 ? 2 : r.net < 0 ? 1 : 0;
@@ -1126,6 +1142,44 @@ private:
         }
         scheduleHand(d);
         scheduleBotJoin(d);
+    }
+
+    // ---- a hand whose results could not be written ------------------------------
+
+    // The store holds the state before this hand, so that is what every player
+    // gets back: the seated ones their stack less the hand's net, those who
+    // left during it the chips they put in. The hand's cut is not taken. The
+    // desk deals no more.
+    void voidUnrecordedHand(Desk& d, const ev::HandEnded& end, int64_t handId) {
+        ENGINE_LOG_ERROR(kTag, "desk %d: results of hand %lld could not be written; the desk stops dealing and "
+                         "its stacks are settled as of the last recorded hand",
+                         d.deskNum, static_cast<long long>(handId));
+        --handSeq_;
+        int64_t now = nowMs();
+        for (const SeatResult& r : end.results) {
+            const Seat& st = d.table.seat(r.seat);
+            int64_t back = 0;
+            if (st.occupied && st.playerId == r.playerId) {
+                back = d.table.removePlayer(r.seat, now) - r.net;
+            } else {
+                back = -r.net;  // left during the hand with its stack; the pot share comes back
+            }
+            if (back > 0) store_.returnFromDesk(r.playerId, back);
+            Member* m = member(r.playerId);
+            if (!m || m->desk != &d) continue;
+            if (m->bot) {
+                freeBots_.push_back(r.playerId);
+            } else if (auto conn = m->conn.lock()) {
+                int64_t money = store_.money(r.playerId);
+                conn->send(makeFrame([&](mina::IOBuffer& b) {
+                    wire::encodeQuitResponse(b, wire::quit_reason::kServerInvalid, money, d.deskNum, end.hand);
+                }));
+            }
+            d.seatUser[static_cast<size_t>(r.seat)] = 0;
+            members_.erase(r.playerId);
+        }
+        feesClosed_ -= end.fees;
+        closeDesk(d);
     }
 
     template <class F>

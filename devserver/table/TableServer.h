@@ -32,7 +32,10 @@ struct TableServerOptions {
     int actionTimeoutMs = 0;     // 0: the desk type's own countdown
     int kickAfterTimeouts = 3;   // consecutive time-outs before a player is removed
     int maxHumansPerDesk = 0;    // 0: any seat; otherwise the rest is left to bots
-    uint64_t seed = 1;           // decks and bots
+    // Deterministic mode for tests and peers that replay deals: decks and
+    // bots follow this seed. Unset (live play), every hand is shuffled from a
+    // cryptographic source.
+    std::optional<uint64_t> seed;
     // Scripted mode: every hand's deck starts with these cards ("As Kd ...";
     // the seats after the button get their first cards, then their second
     // cards, then the five board cards follow).

@@ -134,6 +134,29 @@ TEST(AccountStore, HandResultsAddUpAndARetryDoesNotCountTwice) {
     EXPECT_EQ(s->netOfHands(u.id + 1), 0);
 }
 
+// A hand is written whole or not at all; a hand that came out even is neither won nor lost.
+TEST(AccountStore, HandResultsAreOneTransactionAndEvenHandsCountNeither) {
+    auto s = memoryStore();
+    auto u = s->findOrCreateGuest("dev-u", 0), v = s->findOrCreateGuest("dev-v", 0), w = s->findOrCreateGuest("dev-w", 0);
+    s->failNextHandAfterRows(1);
+    EXPECT_FALSE(s->recordHand(5, {{u.id, 40, 1}, {v.id, -40, 1}}));
+    EXPECT_EQ(s->netOfHands(u.id), 0);
+    EXPECT_EQ(s->netOfHands(v.id), 0);
+    EXPECT_EQ(s->user(u.id)->winNum, 0);
+    EXPECT_EQ(s->lastHandId(), 0);
+
+    ASSERT_TRUE(s->recordHand(5, {{u.id, 40, 1}, {v.id, -40, 1}, {w.id, 0, 1}}));  // the hook fired once
+    EXPECT_EQ(s->netOfHands(u.id), 40);
+    EXPECT_EQ(s->netOfHands(v.id), -40);
+    struct Want { int64_t id; int wins, losses; };
+    for (Want want : {Want{u.id, 1, 0}, Want{v.id, 0, 1}, Want{w.id, 0, 0}}) {
+        auto x = s->user(want.id);
+        EXPECT_EQ(x->winNum, want.wins) << want.id;
+        EXPECT_EQ(x->loseNum, want.losses) << want.id;
+        EXPECT_EQ(x->totalExp, 1) << want.id;
+    }
+}
+
 // A process that ended with players seated: their stacks as of the last
 // finished hand come back once, and records that do not add up take nothing.
 TEST(AccountStore, UnsettledDeskStacksComeBackOnce) {

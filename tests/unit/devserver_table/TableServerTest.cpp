@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -547,6 +548,48 @@ TEST_F(TableServerTest, StopSettlesTheOpenHand) {
     EXPECT_EQ(store_->recoverDeskStacks(), 0);
 }
 
+// The store fails between the two result rows of a hand: the desk stops,
+// nobody's money changes, and a restart on the same database recovers nothing.
+TEST_F(TableServerTest, AHandWhoseResultsCannotBeWrittenChangesNobodysMoney) {
+    auto path = std::filesystem::temp_directory_path() / ("vp_table_fault_" + std::to_string(::getpid()) + ".db");
+    auto cleanup = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    };
+    cleanup();
+    store_ = AccountStore::open(path.string());
+    ASSERT_TRUE(store_);
+    startServer();
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 0);
+    join(*cb, b, 1000, 1);
+    store_->failNextHandAfterRows(1);
+    // Heads-up the button (seat 0) acts first: A folds, B wins the blinds.
+    auto turn = ca->waitFor(17002);
+    ASSERT_TRUE(turn);
+    In t{turn->payload};
+    int32_t deskNum = t.i32(), hand = t.i32();
+    ca->request(20000, Out().i32(deskNum).i32(hand).i32(1).i32(1).i64(0));
+    auto quit = cb->waitFor(50003);  // B is stood up with the money it had before the hand
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(store_->money(a.id), 100000);
+    EXPECT_EQ(store_->money(b.id), 100000);
+    EXPECT_EQ(server_->stats().desks, 0);
+
+    server_->stop();
+    server_.reset();
+    store_ = AccountStore::open(path.string());
+    ASSERT_TRUE(store_);
+    startServer();
+    EXPECT_EQ(store_->money(a.id), 100000);
+    EXPECT_EQ(store_->money(b.id), 100000);
+    EXPECT_EQ(store_->netOfHands(a.id) + store_->netOfHands(b.id), 0);
+    server_->stop();
+    server_.reset();
+    store_.reset();
+    cleanup();
+}
+
 // The after-desk sync may reach the web side before the client's quit reaches
 // this server: standing the player up from there settles the same way, once.
 TEST_F(TableServerTest, LeaveDeskFromTheWebSideSettlesBeforeTheClientsQuit) {
@@ -735,4 +778,43 @@ TEST_F(TableServerTest, AnUnannouncedRejoinSitsAtTheLastAnnouncedStake) {
     c->request(13000);  // logout
     EXPECT_EQ(sitAndLeave(), fallback->smallBlind) << "signed out";
     EXPECT_EQ(store_->money(a.id), 100000) << "no hand was played";
+}
+
+namespace {
+
+// The hole cards two players are dealt in the first hand of a fresh server.
+std::vector<uint8_t> firstHandHoleCards(std::optional<uint64_t> seed) {
+    auto store = AccountStore::open(":memory:");
+    TableServerOptions o;
+    o.seed = seed;
+    o.handPauseMs = 0;
+    o.actionTimeoutMs = 60000;
+    TableServer server(*store, o);
+    EXPECT_TRUE(server.start("127.0.0.1", 0));
+    std::vector<uint8_t> cards;
+    std::vector<std::unique_ptr<Client>> clients;
+    for (const char* device : {"deal-a", "deal-b"}) {
+        auto u = store->findOrCreateGuest(device, 100000);
+        clients.push_back(std::make_unique<Client>(server.port(), u.id, store->startSession(u.id)));
+        server.expectJoin(u.id, 10001);
+        clients.back()->request(80000, Out().i64(1000));
+    }
+    for (auto& c : clients) {
+        auto hole = c->waitFor(30001);
+        if (!hole) continue;
+        cards.insert(cards.end(), hole->payload.begin() + 9, hole->payload.end());
+    }
+    server.stop();
+    return cards;
+}
+
+}  // namespace
+
+TEST_F(TableServerTest, UnseededServersDealApartAndASeededOneRepeatsItself) {
+    auto first = firstHandHoleCards(std::nullopt), second = firstHandHoleCards(std::nullopt);
+    ASSERT_EQ(first.size(), 8u);
+    ASSERT_EQ(second.size(), 8u);
+    // Four named cards alike by chance: about one run in six million.
+    EXPECT_NE(first, second);
+    EXPECT_EQ(firstHandHoleCards(424242), firstHandHoleCards(424242));
 }
