@@ -4,6 +4,9 @@
 #include "engine/Scheduler.h"
 #include "host/HostCallbackQueue.h"
 #include "net/table/SocketResponseManager.h"
+#include "net/transfer/DownLoadManager.h"
+#include "net/transfer/RedirectManager.h"
+#include "net/transfer/UploadManager.h"
 
 Updater* Updater::getInstance() {
     // Never destroyed: the director's scheduler may be gone before exit ends.
@@ -42,6 +45,11 @@ void Updater::pumpGatewayReplies() {}
 
 void Updater::pumpGatewaySends() {}
 
-void Updater::pumpTransfers() {}
+void Updater::pumpTransfers() {
+    // Only managers that exist: nothing is transferred before a first request.
+    if (auto* m = DownLoadManager::existing()) m->handleResponseInGLThread();
+    if (auto* m = RedirectManager::existing()) m->handleResponseInGLThread();
+    if (auto* m = UploadManager::existing()) m->handleResponseInGLThread();
+}
 
 void Updater::pumpStore() {}
