@@ -24,6 +24,9 @@ inline constexpr const char* LOGIN_FAILED = "login_failed";
 inline constexpr const char* LOGIN_TIMEOUT = "login_timeout";
 inline constexpr const char* LOGOUT_FAILED = "logout_failed";
 
+// Picture transfers: the finished DownLoadTask / RedirectTask is the object.
+inline constexpr const char* ICON_DOWNLOAD_SUCCESS = "icon_download_success";
+inline constexpr const char* ICON_REDIRECT_SUCCESS = "icon_redirect_success";
 // Custom avatar upload.
 inline constexpr const char* ICON_UPLOAD_SUCCESS = "icon_upload_success";
 inline constexpr const char* ICON_UPLOAD_FAIL = "icon_upload_fail";

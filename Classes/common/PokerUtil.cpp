@@ -1,5 +1,7 @@
 #include "common/PokerUtil.h"
 
+#include "net/transfer/DynamicImage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,6 @@ namespace {
 const std::string& text(R::string::name n) { return RUtils::getInstance()->getString(n); }
 
 float g_deviceDpi = 160.0f;
-PokerUtil::AvatarLoader g_avatarLoader;
 
 std::string twoDigits(int64_t n) {
     std::string s = std::to_string(n);
@@ -230,30 +231,28 @@ std::string PokerUtil::getNormalAvatarPath(int n) {
     return {};
 }
 
-void PokerUtil::setAvatarLoader(AvatarLoader loader) { g_avatarLoader = std::move(loader); }
-
 namespace {
-void setPicture(engine::Sprite* image, const std::string& name, float size) {
-    if (name.empty()) return;
-    image->setTexture(name);
-    const float width = image->getContentSize().width;
-    if (size > 0 && width > 0) image->setScale(size / width);
+// The scale that makes the placeholder `size` points wide with `picture`.
+float scaleFor(engine::Sprite* placeholder, const std::string& picture, float size, float fallback) {
+    if (size <= 0) return fallback;
+    placeholder->setTexture(picture);
+    const float width = placeholder->getContentSize().width;
+    return width > 0 ? size / width : fallback;
 }
 }  // namespace
 
-void PokerUtil::showAvatar(engine::Sprite* image, const std::string& avatar, const std::string& fbid, float size) {
-    if (!image) return;
+void PokerUtil::showAvatar(DynamicImage* image, const std::string& avatar, const std::string& fbid, float size) {
+    if (!image || !image->getPlaceholder()) return;
+    engine::Sprite* placeholder = image->getPlaceholder();
     const int type = getAvatarType(avatar);
-    switch (type) {
-        case 0: setPicture(image, getNormalAvatarPath(std::atoi(avatar.c_str())), size); break;
-        case 1:
-        case 2:
-            // The default picture stays until the download has arrived.
-            setPicture(image, getNormalAvatarPath(-1), size);
-            if (g_avatarLoader) g_avatarLoader(image, type, avatar, fbid, size);
-            break;
-        default: break;
-    }
+    if (type < 0) return;
+    const std::string picture = getNormalAvatarPath(type == 0 ? std::atoi(avatar.c_str()) : -1);
+    if (picture.empty()) return;
+    image->normalAvatarInit(picture, scaleFor(placeholder, picture, size, placeholder->getScaleX()));
+    // Small pictures are enough for the avatar sizes on screen.
+    const bool small = size <= 0 || size <= 100;
+    if (type == 1) image->setCustomImgData(avatar, small);
+    else if (type == 2) image->setFBImgData(fbid, avatar, small);
 }
 
 namespace {

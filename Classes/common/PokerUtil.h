@@ -14,6 +14,7 @@ class Label;
 class Node;
 class Sprite;
 }  // namespace engine
+class DynamicImage;
 
 class PokerUtil {
 public:
@@ -80,15 +81,11 @@ public:
     // The picture of built-in avatar n: the default avatar below 0, male
     // 0 to 3, female 4 to 6, the empty text above 6.
     static std::string getNormalAvatarPath(int n);
-    // Loads a downloaded avatar (type 1: uploaded picture id; type 2: the
-    // Facebook picture of `fbid` at `avatar`) into the image. The picture
-    // transfers set it; until then such avatars show the default picture.
-    using AvatarLoader = std::function<void(engine::Sprite* image, int type, const std::string& avatar,
-                                            const std::string& fbid, float size)>;
-    static void setAvatarLoader(AvatarLoader loader);
-    // Type 0: the built-in picture; 1 and 2: through the avatar loader; -1:
-    // nothing. The picture is scaled to `size` points wide when size > 0.
-    static void showAvatar(engine::Sprite* image, const std::string& avatar, const std::string& fbid, float size);
+    // Type 0: the built-in picture; 1: the uploaded picture of that id; 2:
+    // the Facebook picture of `fbid` at `avatar`; -1: nothing. Until a
+    // downloaded picture arrives the default avatar shows. The picture is
+    // scaled to `size` points wide when size > 0.
+    static void showAvatar(DynamicImage* image, const std::string& avatar, const std::string& fbid, float size);
     // Sets the label to the longest prefix of text (cut between UTF-8
     // characters) that is drawn narrower than width, with "..." appended when
     // the text had to be cut.

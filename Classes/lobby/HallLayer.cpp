@@ -1,5 +1,7 @@
 #include "lobby/HallLayer.h"
 
+#include "net/transfer/DynamicImage.h"
+
 #include <string>
 
 #include "account/User.h"
@@ -121,8 +123,8 @@ void HallLayer::buildTopBar() {
     avatarBtn->setPosition(40, y);
     avatarBtn_ = avatarBtn.get();
     addChild(avatarBtn, 2);
-    auto avatar = engine::Sprite::create(tex::avatar::AVATAR_DEFAULT);
-    avatar->setContentSize(engine::Size(kAvatarSize, kAvatarSize));
+    auto avatar = DynamicImage::createDynamicImage(tex::avatar::AVATAR_DEFAULT, 1.0f,
+                                                   engine::Size(kAvatarSize, kAvatarSize));
     avatar->setPosition(40, y);
     avatar_ = avatar.get();
     addChild(avatar, 3);
@@ -351,9 +353,8 @@ void HallLayer::initUserInfo() {
     if (!user) return;
     PokerUtil::limitName(name_, user->getUserName(), 178);
     level_->setString(PokerUtil::getLvStr(user->getLevel()));
-    avatar_->setTexture(PokerUtil::getNormalAvatarPath(-1));
+    avatar_->normalAvatarInit(PokerUtil::getNormalAvatarPath(-1));
     PokerUtil::showAvatar(avatar_, user->getIcon(), user->getFacebookID(), kAvatarSize);
-    avatar_->setContentSize(engine::Size(kAvatarSize, kAvatarSize));
 }
 
 void HallLayer::setChipNum(int64_t chips) { chipCounter_->setChipNum(chips); }

@@ -15,6 +15,7 @@ class Label;
 class Sprite;
 }  // namespace engine
 class BuyInDialog;
+class DynamicImage;
 class ChipCounter;
 class DeskList;
 class SelectCasinoDialog;
@@ -60,6 +61,7 @@ public:
     engine::Label* getBiggestWinLabel() const { return biggestWin_; }
     engine::Label* getExpLabel() const { return exp_; }
     UIButton* getAvatarButton() const { return avatarBtn_; }
+    DynamicImage* getAvatarView() const { return avatar_; }
     UIButton* getNameEditButton() const { return nameEditBtn_; }
     UIButton* getShopButton() const { return shopBtn_; }
     UIButton* getShopOfferButton() const { return shopOfferBtn_; }
@@ -89,7 +91,7 @@ private:
     DeskList* deskList_ = nullptr;
     SelectCasinoDialog* casinoDialog_ = nullptr;
     BuyInDialog* buyInDialog_ = nullptr;
-    engine::Sprite* avatar_ = nullptr;
+    DynamicImage* avatar_ = nullptr;
     engine::Label* name_ = nullptr;
     engine::Label* level_ = nullptr;
     engine::Label* honor_ = nullptr;

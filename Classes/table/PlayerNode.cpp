@@ -1,5 +1,7 @@
 #include "table/PlayerNode.h"
 
+#include "net/transfer/DynamicImage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,9 +65,10 @@ bool PlayerNode::initSeat(int index, bool local, engine::Vec2 towardsCentre) {
     background_ = background.get();
     addChild(background, -1);
 
-    auto avatar = engine::Sprite::create(tex::avatar::AVATAR_DEFAULT, engine::Size(64, 64));
+    auto avatar = DynamicImage::createDynamicImage(tex::avatar::AVATAR_DEFAULT, 1.0f, engine::Size(64, 64));
     avatar->setPosition(kCentreX, kCentreY + 1);
-    avatarImage_ = avatar.get();
+    avatarView_ = avatar.get();
+    avatarImage_ = avatar->getPlaceholder();
     addChild(avatar, 1);
     setAvatar("", "");
 
@@ -153,10 +156,8 @@ void PlayerNode::setAvatar(const std::string& avatar, const std::string& fbid) {
     avatar_ = avatar;
     // The default picture first, so a reference without a picture of its own
     // never keeps the seat's previous player's face.
-    avatarImage_->setTexture(PokerUtil::getNormalAvatarPath(-1));
-    PokerUtil::showAvatar(avatarImage_, avatar, fbid, kAvatarSize);
-    const float width = avatarImage_->getContentSize().width;
-    if (width > 0) avatarImage_->setScale(kAvatarSize / width);
+    avatarView_->normalAvatarInit(PokerUtil::getNormalAvatarPath(-1));
+    PokerUtil::showAvatar(avatarView_, avatar, fbid, kAvatarSize);
 }
 
 // ---- chips ----

@@ -25,6 +25,7 @@ class ProgressTimer;
 class Sprite;
 }  // namespace engine
 class ChipNode;
+class DynamicImage;
 class Player;
 class PokerNode;
 
@@ -54,7 +55,9 @@ public:
     // Avatar reference and Facebook id (PokerUtil::showAvatar).
     void setAvatar(const std::string& avatar, const std::string& fbid);
     const std::string& getAvatar() const { return avatar_; }
+    // The picture shown (the avatar view's placeholder) and the view itself.
     engine::Sprite* getAvatarImage() const { return avatarImage_; }
+    DynamicImage* getAvatarView() const { return avatarView_; }
 
     // ---- chips ----
     void setHandChip(int64_t chips);
@@ -146,6 +149,7 @@ private:
 
     engine::Sprite* background_ = nullptr;
     engine::Sprite* avatarImage_ = nullptr;
+    DynamicImage* avatarView_ = nullptr;
     engine::Label* nameLabel_ = nullptr;
     engine::Label* action_ = nullptr;
     engine::Label* handChip_ = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/Sprite.h"
 
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -33,15 +34,30 @@ Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 void Sprite::setTexture(const std::string& name) { applyImage(name, {}); }
 
-void Sprite::setSpriteFrame(const std::string& frameName) { applyImage(frameName, frameName); }
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    if (auto frame = SpriteFrameCache::getInstance()->getSpriteFrame(frameName)) {
+        applyImage(frame->texture, frameName);
+        setTextureRect(frame->rect);
+        return;
+    }
+    applyImage(frameName, frameName);
+}
 
 void Sprite::applyImage(const std::string& image, const std::string& frame) {
-    if (image != imageName_ || frame != frameName_) {
+    if (image != imageName_ || frame != frameName_ || hasRect_) {
         imageName_ = image;
         frameName_ = frame;
+        hasRect_ = false;
         markDirty();
     }
     setContentSize(TextureCache::getInstance()->sizeOf(image).value_or(fallback_));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    hasRect_ = true;
+    rect_ = rect;
+    markDirty();
+    setContentSize(rect.size);
 }
 
 void Sprite::setArtCaption(bool on) {

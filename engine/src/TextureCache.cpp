@@ -1,5 +1,7 @@
 #include "engine/TextureCache.h"
 
+#include "engine/SpriteFrameCache.h"
+
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
@@ -18,8 +20,18 @@ std::optional<Size> TextureCache::sizeOf(const std::string& name) const {
     return std::nullopt;
 }
 
+void TextureCache::removeTextureForKey(const std::string& name) {
+    if (name.empty()) return;
+    sizes_.erase(name);
+    SpriteFrameCache::getInstance()->removeSpriteFramesFromTexture(name);
+    if (dropListener_) dropListener_(name);
+}
+
+void TextureCache::setDropListener(DropListener listener) { dropListener_ = std::move(listener); }
+
 void TextureCache::reset() {
     provider_ = nullptr;
+    dropListener_ = nullptr;
     sizes_.clear();
 }
 

@@ -5,11 +5,23 @@
 #include "host/HostCallbackQueue.h"
 #include "net/gateway/RequestController.h"
 #include "net/table/SocketResponseManager.h"
+#include "net/transfer/DownLoadManager.h"
+#include "net/transfer/RedirectManager.h"
+#include "net/transfer/UploadManager.h"
 
 Updater* Updater::getInstance() {
     // Never destroyed: the director's scheduler may be gone before exit ends.
     static Updater* instance = new Updater();
     return instance;
+}
+
+Updater::Links::Links() {
+    deliverTransfers = [] {
+        // Only managers that exist: nothing is transferred before a first request.
+        if (auto* m = DownLoadManager::existing()) m->handleResponseInGLThread();
+        if (auto* m = RedirectManager::existing()) m->handleResponseInGLThread();
+        if (auto* m = UploadManager::existing()) m->handleResponseInGLThread();
+    };
 }
 
 Updater::Links& Updater::links() {

@@ -16,8 +16,9 @@ class Updater : public engine::Node {
 public:
     static Updater* getInstance();
 
-    // The steps whose owners are wired in by the app.
+    // The steps a test may replace, and those whose owners the app wires in.
     struct Links {
+        Links();
         // DownLoadManager, RedirectManager and UploadManager ::handleResponseInGLThread()
         NamedLink<void()> deliverTransfers{"TransferManagers::handleResponseInGLThread"};
         // IAPManager::update()

@@ -25,6 +25,13 @@ public:
     const std::string& getSpriteFrameName() const { return frameName_; }
     bool isFrameDisplayed(const std::string& frameName) const { return frameName_ == frameName; }
 
+    // The part of the texture shown, in its pixels from the top-left corner;
+    // the content size becomes the rectangle's size. Cleared by setTexture;
+    // setSpriteFrame takes the frame's rectangle from the SpriteFrameCache.
+    void setTextureRect(const Rect& rect);
+    bool hasTextureRect() const { return hasRect_; }
+    const Rect& getTextureRect() const { return rect_; }
+
     void setFallbackSize(Size s) { fallback_ = s; }
     Size getFallbackSize() const { return fallback_; }
 
@@ -48,6 +55,8 @@ private:
     std::string imageName_;
     std::string frameName_;
     Size fallback_;
+    Rect rect_;
+    bool hasRect_ = false;
     bool flippedX_ = false;
     bool flippedY_ = false;
     bool artCaption_ = true;

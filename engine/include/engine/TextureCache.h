@@ -14,6 +14,8 @@ namespace engine {
 class TextureCache {
 public:
     using SizeProvider = std::function<std::optional<Size>(const std::string& name)>;
+    // Told when a texture is dropped, so the renderer forgets its pixels.
+    using DropListener = std::function<void(const std::string& name)>;
 
     static TextureCache* getInstance();
 
@@ -23,12 +25,18 @@ public:
     // The size of `name`, or nullopt when neither a fixed size nor the
     // provider knows it.
     std::optional<Size> sizeOf(const std::string& name) const;
-    // Forgets fixed sizes and the provider.
+    // Forgets what is known of `name` (its fixed size, the frames cut from
+    // it, the renderer's pixels and file lookup), so a file written again
+    // under the same name is read anew.
+    void removeTextureForKey(const std::string& name);
+    void setDropListener(DropListener listener);
+    // Forgets fixed sizes, the provider and the drop listener.
     void reset();
 
 private:
     TextureCache() = default;
     SizeProvider provider_;
+    DropListener dropListener_;
     std::map<std::string, Size, std::less<>> sizes_;
 };
 

@@ -122,6 +122,7 @@ void NodePainter::paintSelf(engine::Node& node, const Inherited& own) {
 }
 
 void NodePainter::paintSprite(engine::Sprite& sprite, const Inherited& own, double w, double h) {
+    if (sprite.hasTextureRect() && paintTextureRect(sprite, own, w, h)) return;
     paintPicture(sprite.getTextureName(), w, h, sprite.isFlippedX(), sprite.isFlippedY(), own, true,
                  sprite.hasArtCaption());
 }
@@ -172,6 +173,36 @@ void NodePainter::paintPicture(const std::string& name, double w, double h, bool
     // Scaled up, the edge pixels stay solid instead of fading into nothing.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_paint_with_alpha(cr_, own.opacity);
+}
+
+// A sprite showing part of a picture file (a sprite frame, a fitted square):
+// that rectangle of the file's pixels covers the sprite's box. False for a
+// name that is no file, which is then drawn whole.
+bool NodePainter::paintTextureRect(engine::Sprite& sprite, const Inherited& own, double w, double h) {
+    auto& art = ArtProvider::getInstance();
+    const std::string& name = sprite.getTextureName();
+    if (name.empty() || art.classify(name).kind != ArtKind::File) return false;
+    const engine::Rect r = sprite.getTextureRect();
+    if (w <= 0 || h <= 0 || r.size.width <= 0 || r.size.height <= 0) return true;
+    const Image pic = art.picture(name, 0, 0, 1.f, tintOf(own.colour), own.effect);
+    if (pic.empty()) return true;
+    flipToBox(cr_, h);
+    if (sprite.isFlippedX()) {
+        cairo_translate(cr_, w, 0);
+        cairo_scale(cr_, -1, 1);
+    }
+    if (sprite.isFlippedY()) {
+        cairo_translate(cr_, 0, h);
+        cairo_scale(cr_, 1, -1);
+    }
+    cairo_rectangle(cr_, 0, 0, w, h);
+    cairo_clip(cr_);
+    cairo_scale(cr_, w / r.size.width, h / r.size.height);
+    cairo_set_source_surface(cr_, pic.surface(), -r.origin.x, -r.origin.y);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr_, own.opacity);
+    return true;
 }
 
 void NodePainter::paintLabel(engine::Label& label, const Inherited& own) {

@@ -35,6 +35,7 @@ private:
     void visit(engine::Node& node, const cairo_matrix_t& parent, const Inherited& in);
     void paintSelf(engine::Node& node, const Inherited& own);
 
+    bool paintTextureRect(engine::Sprite& sprite, const Inherited& own, double w, double h);
     void paintSprite(engine::Sprite& sprite, const Inherited& own, double w, double h);
     void paintPicture(const std::string& name, double w, double h, bool flipX, bool flipY, const Inherited& own,
                       bool placeholderIfEmpty, bool caption = true);

@@ -30,6 +30,8 @@ void installEngineHooks() {
             if (!size) return std::nullopt;
             return engine::Size(size->width, size->height);
         });
+    engine::TextureCache::getInstance()->setDropListener(
+        [](const std::string& name) { ArtProvider::getInstance().forget(name); });
     engine::setTextMeasurer([](const engine::TextMeasureRequest& r) {
         TextStyle st;
         st.fontName = r.fontName;

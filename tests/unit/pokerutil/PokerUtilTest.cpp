@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/RUtils.h"
+#include "common/ClientConfig.h"
 #include "common/TextureConstants.h"
+#include "net/transfer/DynamicImage.h"
+#include "net/transfer/Transfers.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -152,32 +155,30 @@ TEST(PokerUtilAvatars, TypesAndBuiltInPaths) {
     EXPECT_EQ(PokerUtil::getNormalAvatarPath(7), "");
 }
 
-TEST(PokerUtilAvatars, ShowAvatarPicksPictureOrLoader) {
-    int loaderType = 0;
-    std::string loaderRef, loaderFb;
-    PokerUtil::setAvatarLoader([&](engine::Sprite*, int type, const std::string& ref, const std::string& fb, float) {
-        loaderType = type;
-        loaderRef = ref;
-        loaderFb = fb;
-    });
-    auto image = engine::Sprite::create();
+TEST(PokerUtilAvatars, ShowAvatarPicksBuiltInUploadedOrFacebookPicture) {
+    ClientConfig config;
+    config.pictureHost = "http://pics.test";
+    config.graphBase = "http://graph.test/";
+    ClientConfig::set(config);
+    auto image = DynamicImage::createDynamicImage(TextureConstants::single_imgs::avatar::AVATAR_DEFAULT, 1.0f,
+                                                  engine::Size(64, 64));
     PokerUtil::showAvatar(image.get(), "5", "", 0);
-    EXPECT_EQ(image->getTextureName(), "single_imgs/avatar/female_02.jpg");
-    EXPECT_EQ(loaderType, 0);
+    EXPECT_EQ(image->getPlaceholder()->getTextureName(), "single_imgs/avatar/female_02.jpg");
+    EXPECT_EQ(image->getCurTaskPath(), "");
 
+    // Downloaded avatars show the default picture while they are fetched.
     PokerUtil::showAvatar(image.get(), "http://pic/1.jpg", "778", 0);
-    EXPECT_EQ(loaderType, 2);
-    EXPECT_EQ(loaderRef, "http://pic/1.jpg");
-    EXPECT_EQ(loaderFb, "778");
-    EXPECT_EQ(image->getTextureName(), TextureConstants::single_imgs::avatar::AVATAR_DEFAULT);
+    EXPECT_EQ(image->getPlaceholder()->getTextureName(), TextureConstants::single_imgs::avatar::AVATAR_DEFAULT);
+    EXPECT_EQ(image->getUrlToRedirect(), "http://graph.test/778/picture?type=small");
 
     PokerUtil::showAvatar(image.get(), "4321", "", 0);
-    EXPECT_EQ(loaderType, 1);
+    EXPECT_EQ(image->getUrlToRedirect(), "");
+    EXPECT_EQ(image->getCurTaskPath(), DynamicImage::customIconPath("http://pics.test/images/poker/icon/4321_s.jpg"));
 
-    image->setTexture("keep");
+    image->getPlaceholder()->setTexture("keep");
     PokerUtil::showAvatar(image.get(), "", "", 0);
-    EXPECT_EQ(image->getTextureName(), "keep");
-    PokerUtil::setAvatarLoader({});
+    EXPECT_EQ(image->getPlaceholder()->getTextureName(), "keep");
+    Transfers::stopAll();
 }
 
 TEST(PokerUtilText, LimitNameCutsOnCharacterBoundaries) {
