@@ -88,7 +88,6 @@ const std::vector<std::string> kNotBuiltYet = {
     "SpecialOfferManager::isSpecialofferIng",
     "SpecialOfferManager::randomSpecialOffer",
     "SpecialOfferManager::setOffer",
-    "TransferManagers::handleResponseInGLThread",
 };
 
 // Met or not depending on how the hand went for the player (a win, a loss,
