@@ -7,6 +7,8 @@
 namespace {
 // The size of a button whose picture the texture cache does not know.
 constexpr engine::Size kFallbackSize(160, 56);
+// The share of the button's width a caption may take.
+constexpr float kCaptionShare = 0.86f;
 }  // namespace
 
 engine::RefPtr<UIButton> UIButton::create(const std::string& texture, const std::string& text,
@@ -34,6 +36,8 @@ bool UIButton::initWith(const std::string& texture, const std::string& text, Cal
         auto title = engine::Label::create(text, "", 22);
         title_ = title.get();
         title->setPosition(size.width / 2, size.height / 2);
+        // A caption too long for the picture is drawn smaller, inside it.
+        title->setMaxWidth(size.width * kCaptionShare);
         addChild(title, 1);
     }
     return true;

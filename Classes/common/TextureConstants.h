@@ -67,8 +67,6 @@ inline constexpr const char* RAISE_THUMB = "single_imgs/buttons/btn_yellow.png";
 inline constexpr const char* RAISE_THUMB_PRESSED = "single_imgs/buttons/btn_yellow_pressed.png";
 // Table scene.
 inline constexpr const char* BTN_BACK = "single_imgs/buttons/btn_blue.png";
-inline constexpr const char* BTN_CHAT = "single_imgs/buttons/btn_blue_n.png";
-inline constexpr const char* BTN_RECORD = "single_imgs/buttons/btn_blue_normal.png";
 inline constexpr const char* BTN_SPECIAL_OFFER = "single_imgs/chips/chip_icon_10.png";
 inline constexpr const char* BTN_CLOSE = "single_imgs/common/close.png";
 }  // namespace buttons
@@ -136,6 +134,12 @@ inline constexpr const char* BTN_NAME_EDIT = "single_imgs/hall/icon_name_edit.pn
 // A glow put behind a lobby button that wants attention.
 inline constexpr const char* BTN_GLOW = "single_imgs/hall/icon_glow.png";
 }  // namespace hall
+
+// The table scene's picture buttons.
+namespace table_icons {
+inline constexpr const char* BTN_CHAT = "single_imgs/table_icons/table_icon_chat.png";
+inline constexpr const char* BTN_RECORD = "single_imgs/table_icons/table_icon_record.png";
+}  // namespace table_icons
 
 }  // namespace single_imgs
 

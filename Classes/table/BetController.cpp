@@ -20,17 +20,22 @@ namespace {
 
 namespace tex = TextureConstants::single_imgs;
 
-// Places of the controls along the bottom right of the table.
+// Places of the controls along the bottom right of the table, inside the
+// screen with a small margin on the right.
 constexpr float kTurnY = 26;
 constexpr float kTurnWidth = 104;
-constexpr float kTurnLeftX = 538;
-constexpr float kTurnCentreX = 644;
-constexpr float kTurnRightX = 750;
+constexpr float kTurnRightX = 800 - 6 - kTurnWidth / 2;
+constexpr float kTurnCentreX = kTurnRightX - kTurnWidth - 3;
+constexpr float kTurnLeftX = kTurnCentreX - kTurnWidth - 3;
 constexpr float kPreviousY = 24;
-constexpr float kPreviousWidth = 80;
-constexpr float kPreviousX[4] = {513, 595, 677, 759};
-// The raise panel stands above the right place.
-constexpr float kPanelX = kTurnRightX - 2;
+constexpr float kPreviousWidth = 84;
+constexpr float kPreviousGap = 3;
+constexpr float kPreviousRightX = 800 - 6 - kPreviousWidth / 2;
+constexpr float kPreviousX[4] = {kPreviousRightX - 3 * (kPreviousWidth + kPreviousGap),
+                                 kPreviousRightX - 2 * (kPreviousWidth + kPreviousGap),
+                                 kPreviousRightX - (kPreviousWidth + kPreviousGap), kPreviousRightX};
+// The raise panel stands above the right place, inside the screen.
+constexpr float kPanelX = std::min(kTurnRightX, 800 - 4 - RaisePanel::WIDTH / 2);
 constexpr float kPanelY = 52;
 
 const std::string& text(R::string::name n) { return RUtils::getInstance()->getString(n); }

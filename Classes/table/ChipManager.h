@@ -55,6 +55,8 @@ public:
     void showWinChipAnimation(const std::vector<int>& indexes, engine::Node* layer);
 
     size_t getFlyingChipCount() const { return flying_.size(); }
+    // The pot view (background, icon and amount), or null without a table layer.
+    engine::Node* getPotView() const { return pot_.get(); }
 
 private:
     ChipManager() = default;

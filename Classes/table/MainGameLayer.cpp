@@ -131,8 +131,8 @@ void MainGameLayer::initItems() {
         return created.get();
     };
     back_ = button(tex::buttons::BTN_BACK, "<", 54, engine::Vec2(34, win.height - 26), &MainGameLayer::onBack);
-    chat_ = button(tex::buttons::BTN_CHAT, "...", 54, engine::Vec2(34, 26), &MainGameLayer::onChat);
-    record_ = button(tex::buttons::BTN_RECORD, "#", 54, engine::Vec2(96, 26), &MainGameLayer::onRecord);
+    chat_ = button(tex::table_icons::BTN_CHAT, "", 54, engine::Vec2(34, 26), &MainGameLayer::onChat);
+    record_ = button(tex::table_icons::BTN_RECORD, "", 54, engine::Vec2(96, 26), &MainGameLayer::onRecord);
     specialOffer_ = button(tex::buttons::BTN_SPECIAL_OFFER, "", 40, engine::Vec2(win.width - 30, win.height - 28),
                            &MainGameLayer::onSpecialOffer);
     showSpecialOfferButton(links().isSpecialOfferRunning());

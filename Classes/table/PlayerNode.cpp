@@ -24,6 +24,9 @@ constexpr float kCentreY = PlayerNode::SEAT_HEIGHT / 2;
 constexpr float kAvatarSize = 62;
 // Share of the way from the seat to the table's middle where the bet stack sits.
 constexpr float kStackShare = 0.42f;
+// The top seats' stacks: this far outward and down from the seat's middle.
+constexpr float kTopStackOutward = 20;
+constexpr float kTopStackDown = -68;
 
 const engine::Color3B kRingColours[3] = {{90, 230, 90}, {250, 210, 60}, {235, 60, 50}};
 const engine::Color3B kNameColour(240, 240, 240);
@@ -138,8 +141,15 @@ bool PlayerNode::initSeat(int index, bool local, engine::Vec2 towardsCentre) {
     auto stack = ChipNode::create(0);
     roundChip_ = stack.get();
     addChild(stack, 7);
-    position_.setOffsetX(towards_.x * kStackShare);
-    position_.setOffsetY(towards_.y * kStackShare);
+    if (index == 0 || index == 8) {
+        // The two top seats would lay their stacks over the pot in the
+        // middle: theirs sit below the seat, level with the pot and beside it.
+        position_.setOffsetX(towards_.x > 0 ? -kTopStackOutward : kTopStackOutward);
+        position_.setOffsetY(kTopStackDown);
+    } else {
+        position_.setOffsetX(towards_.x * kStackShare);
+        position_.setOffsetY(towards_.y * kStackShare);
+    }
 
     clearAll();
     return true;

@@ -1,8 +1,11 @@
-// Draws the table scene headless at the end of a showdown (nine seats, the
-// board, the pot, winner frames and the betting controls) into a PNG and
-// prints the PNG's path.
+// Draws the table scene headless into a PNG and prints the PNG's path. The
+// states: "showdown" (default) the end of a river showdown with nine seats,
+// the board, the pot and winner frames; "turn" the flop with bets on the
+// table and the local player to act (the turn controls); "preselect" the
+// same with another player to act (the pre-selection buttons); "leave" the
+// leave question over the table.
 //
-//   table-scene-shot [--out PATH] [--scale S]
+//   table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,23 +56,27 @@ const Seat kSeats[] = {
 // king of hearts.
 const Poker kBoard[5] = {Poker(2, 10), Poker(1, 11), Poker(0, 4), Poker(3, 12), Poker(2, 13)};
 
-void usage() { std::fprintf(stderr, "usage: table-scene-shot [--out PATH] [--scale S]\n"); }
+void usage() {
+    std::fprintf(stderr, "usage: table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave]\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = "table-scene.png";
     float scale = 1.f;
+    std::string state = "showdown";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
+        else if (a == "--state" && i + 1 < argc) state = argv[++i];
         else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
         else {
             usage();
             return 2;
         }
     }
-    if (!(scale > 0.f && scale <= 8.f)) {
+    if (!(scale > 0.f && scale <= 8.f) || (state != "showdown" && state != "turn" && state != "preselect" && state != "leave")) {
         usage();
         return 2;
     }
@@ -108,6 +115,34 @@ int main(int argc, char** argv) {
     game->resetBgByBlind();
 
     PlayerManager* seats = PlayerManager::getInstance();
+    if (state != "showdown") {
+        // The flop, 400 to call: every place in the hand has bet this round.
+        game->setDeskState(2);
+        for (const Seat& s : kSeats) {
+            Player* p = seats->getPlayerData(s.index);
+            const bool in = s.index != 1 && s.index != 5;
+            p->setDataInGame(s.index == 4 ? 7004 : 8000 + s.index, s.index, s.stack, in ? 1 : -1,
+                             in && s.index != 4 ? 400 : (s.index == 4 ? 200 : 0));
+            p->setPlayerInDesk(true);
+            p->setDataFromPhp(s.name, s.avatar, "", 0, 0);
+        }
+        seats->getPlayerData(4)->setPlayerHand1(Poker(3, 7));
+        seats->getPlayerData(4)->setPlayerHand2(Poker(2, 7));
+        seats->showPlayersInGame();
+        seats->showDealerMarkers(2, 3, 4);
+        seats->showUserHandsAtOnce();
+        CommunityCardManager* board = CommunityCardManager::getInstance();
+        for (int i = 0; i < 3; ++i) *board->getPokerData(i) = kBoard[i];
+        board->showCardsWithoutAnimation();
+        game->setCurTotalChip(5400);
+        game->setCurRoundChip(400);
+        game->setMinRaise(400);
+        game->setCanRaise(true);
+        ChipManager::getInstance()->updateTotalChipView();
+        seats->startPlayerCountDown(state == "turn" ? 4 : 0);
+        if (state == "leave") game->showExit();
+        engine::testing::advance(0.5f);
+    } else {
     for (const Seat& s : kSeats) {
         Player* p = seats->getPlayerData(s.index);
         p->setDataInGame(s.index == 4 ? 7004 : 8000 + s.index, s.index, s.stack, s.state, 0);
@@ -140,6 +175,7 @@ int main(int argc, char** argv) {
     // The cards turn (0.6 s), the first group is shown a second later and
     // its chips are on their way from the pot.
     engine::testing::advance(2.3f);
+    }
 
     engine::render::Renderer renderer;
     renderer.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale), scale,

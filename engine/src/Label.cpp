@@ -1,5 +1,7 @@
 #include "engine/Label.h"
 
+#include <algorithm>
+
 namespace engine {
 
 RefPtr<Label> Label::create() {
@@ -29,11 +31,36 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& fontName
 
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
+namespace {
+// Below this a caption is no longer readable; it is not shrunk further.
+constexpr float kSmallestFontSize = 6;
+}  // namespace
+
 void Label::updateContentSize() {
-    const Size measured = measureText({text_, fontName_, fontSize_, dimensions_, hAlign_});
+    TextMeasureRequest request{text_, fontName_, fontSize_, dimensions_, hAlign_};
+    Size measured = measureText(request);
+    // A wrapping label (a width given) wraps instead of shrinking.
+    const float room = dimensions_.width > 0 ? 0 : maxWidth_;
+    // Text width is close to proportional to the font size: scale by the
+    // overflow, then step down while rounding in the layout still overflows.
+    float size = fontSize_;
+    for (int i = 0; i < 12 && room > 0 && measured.width > room && size > kSmallestFontSize; ++i) {
+        const float ratio = std::min(0.97f, room / measured.width);
+        size = std::max(kSmallestFontSize, size * ratio);
+        request.fontSize = size;
+        measured = measureText(request);
+    }
+    drawnFontSize_ = size;
+    textSize_ = measured;
     setContentSize(Size(dimensions_.width > 0 ? dimensions_.width : measured.width,
                         dimensions_.height > 0 ? dimensions_.height : measured.height));
     markDirty();
+}
+
+void Label::setMaxWidth(float width) {
+    if (width == maxWidth_) return;
+    maxWidth_ = width;
+    updateContentSize();
 }
 
 void Label::setString(const std::string& text) {

@@ -2,6 +2,11 @@
 // A text label. Content size: the dimensions where given (a non-zero width or
 // height), otherwise the measured text (see TextMeasurer.h). Anchor (0.5, 0.5).
 // The colour is the node's colour.
+//
+// Fitting: a caption with a maximum width (setMaxWidth; a button's title has
+// one) that is wider at its font size is drawn smaller until it fits, never
+// clipped. A label with a width in its dimensions wraps instead. The font
+// size asked for stays getFontSize(); the one drawn is getDrawnFontSize().
 #include <string>
 
 #include "engine/Node.h"
@@ -23,6 +28,14 @@ public:
     const std::string& getFontName() const { return fontName_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
+    // The size the text is drawn at: the font size, or less where it must
+    // shrink to fit its room.
+    float getDrawnFontSize() const { return drawnFontSize_; }
+    // 0: no limit.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+    // The text's own size as drawn (before the dimensions are applied).
+    Size getTextSize() const { return textSize_; }
     void setDimensions(Size d);
     Size getDimensions() const { return dimensions_; }
     void setHorizontalAlignment(TextHAlignment a);
@@ -40,6 +53,9 @@ private:
     std::string text_;
     std::string fontName_;
     float fontSize_ = 12;
+    float drawnFontSize_ = 12;
+    float maxWidth_ = 0;
+    Size textSize_;
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;

@@ -286,6 +286,13 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
+    // The table scene's picture buttons ("table_icon_chat", "table_icon_record").
+    if (w.baseHas("table") && w.baseHas("icon") && w.baseHasAny("chat", "record")) {
+        info.kind = ArtKind::Icon;
+        info.label = w.baseHas("chat") ? "table_chat" : "table_record";
+        return info;
+    }
+
     // A dialog's close control is the round cross wherever it is named, and a
     // text field's background is a plain field: neither is a labelled button.
     if (w.baseHas("close")) {

@@ -212,7 +212,7 @@ void NodePainter::paintLabel(engine::Label& label, const Inherited& own) {
     const engine::Size dims = label.getDimensions();
     TextStyle st;
     st.fontName = label.getFontName();
-    st.fontSize = label.getFontSize();
+    st.fontSize = label.getDrawnFontSize();
     // The box is the content size: the dimensions, or the measured text.
     st.width = dims.width > 0 ? dims.width : 0.f;
     st.height = cs.height;

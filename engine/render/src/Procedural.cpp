@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "LobbyArt.h"
+#include "TableArt.h"
 #include "engine/render/TextRenderer.h"
 
 namespace engine::render::detail {
@@ -385,6 +386,7 @@ void star(cairo_t* cr, double cx, double cy, double r) {
 
 void icon(cairo_t* cr, const std::string& which, double w, double h) {
     if (lobbyIcon(cr, which, w, h)) return;
+    if (tableIcon(cr, which, w, h)) return;
     if (which == "dealer") return disc(cr, w, h, hex(0xf4f4f0), hex(0x9a9a9a), "D", hex(0x1a1a1a));
     if (which == "sb") return disc(cr, w, h, hex(0x2f6fc4), hex(0xd8e4ff), "SB", hex(0xffffff));
     if (which == "bb") return disc(cr, w, h, hex(0xe0a91b), hex(0xfff0c0), "BB", hex(0x2a1a00));
@@ -757,6 +759,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
             if (w == "logo") return {300, 80};
             if (w == "name_edit") return {32, 32};
             if (isLobbyIcon(w)) return {64, 64};
+            if (isTableIcon(w)) return {54, 44};
             return {32, 32};
         }
         case ArtKind::DigitFont:

@@ -218,6 +218,11 @@ TEST_F(BettingTest, AbsurdServerAmountsSaturateInsteadOfOverflowing) {
     seats()->startPlayerCountDown(4);
     EXPECT_EQ(centreShown(), Centre::AllIn) << "the stack falls one chip short of the call";
 
+    // The buy-in slider over the whole purse of the richest player.
+    UserModel::getInstance()->getUser()->setUserMoney(kMax);
+    EXPECT_EQ(game()->getBuyInChipByPercent(1.0), kMax);
+    EXPECT_GT(game()->getBuyInChipByPercent(0.5), kMax / 4);
+
     // The widest raise range, once above a pot (steps of small blinds) and
     // once below it (pot fractions): amounts stay inside the range.
     seats()->initPlayers();

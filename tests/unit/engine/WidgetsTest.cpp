@@ -69,6 +69,41 @@ TEST_F(WidgetsTest, LabelSizeFollowsTheMeasurerAndDimensions) {
     EXPECT_EQ(asked, (std::vector<std::string>{"abc", "abcdef", "abcdef"}));
 }
 
+TEST_F(WidgetsTest, ACaptionWiderThanItsRoomIsDrawnSmallerUntilItFits) {
+    // A measurer whose width is not quite proportional to the size (as real
+    // layouts round), so one scaling step is not always enough.
+    setTextMeasurer([](const TextMeasureRequest& r) {
+        return Size(static_cast<float>(r.text.size()) * (r.fontSize * 0.6f + 0.4f), r.fontSize * 1.2f);
+    });
+    auto label = Label::create("ดูไพ่/ยอมแพ้", "sans", 20);
+    const float natural = label->getContentSize().width;
+    const struct {
+        float room;
+        bool shrinks;
+    } cases[] = {{0, false}, {natural + 1, false}, {natural, false}, {natural * 0.6f, true}, {natural * 0.45f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        label->setMaxWidth(c.room);
+        EXPECT_EQ(label->getFontSize(), 20) << "the asked size stays";
+        if (c.shrinks) {
+            EXPECT_LT(label->getDrawnFontSize(), 20);
+            EXPECT_LE(label->getContentSize().width, c.room);
+            EXPECT_GT(label->getContentSize().width, c.room * 0.85f) << "not shrunk more than needed";
+        } else {
+            EXPECT_EQ(label->getDrawnFontSize(), 20);
+            EXPECT_EQ(label->getContentSize().width, natural);
+        }
+    }
+    // A shorter text in the same room is drawn at full size again.
+    label->setMaxWidth(60);
+    label->setString("OK");
+    EXPECT_EQ(label->getDrawnFontSize(), 20);
+    // A wrapping label wraps instead of shrinking.
+    auto wrapping = Label::create("ดูไพ่/ยอมแพ้", "sans", 20, Size(40, 0), TextHAlignment::Center);
+    wrapping->setMaxWidth(30);
+    EXPECT_EQ(wrapping->getDrawnFontSize(), 20);
+}
+
 TEST_F(WidgetsTest, LabelAtlasSizeAndGlyphs) {
     auto chips = LabelAtlas::create(":1>5;", "chip_num", 12, 18, '0');
     EXPECT_EQ(chips->getContentSize(), Size(60, 18));
