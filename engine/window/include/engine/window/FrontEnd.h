@@ -12,6 +12,7 @@
 // built in) and headless otherwise or when asked.
 //
 // Game thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,11 +21,12 @@
 namespace engine::window {
 
 struct FrontEndOptions {
-    // Window (and frame) size in pixels; 0 takes the Director's design size.
+    // Window (and frame) size in pixels. 0: headless takes the Director's
+    // design size; a window the size it had last time (the settings keep it)
+    // or, the first time, initialWindowSize() of the display.
     int width = 0;
     int height = 0;
     std::string title = "Velmoria Poker";
-    bool vsync = true;
     bool headless = false;  // never open a window
 };
 
@@ -39,8 +41,10 @@ public:
     // was called.
     virtual bool step(float dt) = 0;
 
-    // Frames until closed or stopped, timed from the monotonic clock: at the
-    // window's vsync, and never more than 60 a second.
+    // Frames until closed or stopped, timed from the monotonic clock: never
+    // more than 60 a second (the window has no vsync). Between frames the
+    // loop waits for window input (waitForInput) rather than spinning, and a
+    // frame in which nothing changed is not shown again.
     void run();
     void stop() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
@@ -50,6 +54,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The frame is now width x height pixels (the window was resized): the
+    // design keeps its aspect, letterboxed, and the next frame is redrawn.
+    void resize(int width, int height);
     engine::render::Renderer& renderer() { return renderer_; }
 
 protected:
@@ -57,12 +64,23 @@ protected:
     // Runs the Director's frame; the Director draws through renderer_.
     void runEngineFrame(float dt);
     void setSize(int width, int height);
+    // Waits up to `micros` or until window input arrives.
+    virtual void waitForInput(int64_t micros);
 
     engine::render::Renderer renderer_;
     int width_;
     int height_;
     bool stopped_ = false;
 };
+
+// The first window on a display whose usable area is usableW x usableH: the
+// largest 5:3 size inside about 80 % of it, never below 800 x 480.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize initialWindowSize(int usableW, int usableH);
 
 // No display needed.
 std::unique_ptr<FrontEnd> createHeadless(const FrontEndOptions& options = {});
