@@ -1,7 +1,7 @@
 // The desktop client.
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
-//                  [--data-dir DIR] [--bots N] [--shot FILE.png]
+//                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
@@ -9,7 +9,8 @@
 // With --frames N the client runs N frames of 1/60 s as fast as it can and
 // exits 0 (a smoke check); otherwise it runs until the window is closed or
 // the process gets SIGINT or SIGTERM.
-// --shot writes the last frame as a PNG on the way out.
+// --shot writes the last frame as a PNG on the way out. --auto-seat signs in
+// as a guest, takes a seat and plays (for measuring a running table).
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "AutoSeat.h"
 #include "EmbeddedServers.h"
 #include "account/ClientWiring.h"
 #include "account/User.h"
@@ -49,12 +51,13 @@ struct Args {
     std::string dataDir;
     std::string shot;
     int bots = 4;
+    bool autoSeat = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
-                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png]\n");
+                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -62,6 +65,7 @@ bool parse(int argc, char** argv, Args& a) {
         const std::string k = argv[i];
         const bool hasValue = i + 1 < argc;
         if (k == "--headless") a.headless = true;
+        else if (k == "--auto-seat") a.autoSeat = true;
         else if (k == "--frames" && hasValue) a.frames = std::strtol(argv[++i], nullptr, 10);
         else if (k == "--gateway" && hasValue) a.gateway = argv[++i];
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
@@ -144,8 +148,7 @@ int main(int argc, char** argv) {
 
     engine::render::installEngineHooks();
     engine::window::FrontEndOptions frontOptions;
-    frontOptions.width = 800;
-    frontOptions.height = 480;
+    // A window takes the size it had last time, or one that suits the display.
     frontOptions.headless = args.headless;
     auto frontEnd = engine::window::createFrontEnd(frontOptions);
     std::printf("velmoria-poker: %s front end, gateway %s\n", frontEnd->isHeadless() ? "headless" : "window",
@@ -162,9 +165,11 @@ int main(int argc, char** argv) {
     auto toast = std::make_unique<desktop::ToastOverlay>([&host] { return host->currentToast(); });
 
     int stopTarget = 0;
+    app::AutoSeat autoSeat;
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-        [&frontEnd](float) {
+        [&frontEnd, &autoSeat, &args](float) {
             if (stopRequested.load()) frontEnd->stop();
+            if (args.autoSeat) autoSeat.step();
         },
         &stopTarget, 0, false);
     if (args.frames > 0) {

@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+#include "RetainedText.h"
 #include "engine/render/TextRenderer.h"
 
 namespace engine::render {
@@ -53,17 +54,165 @@ void flipToBox(cairo_t* cr, double h) {
 // every step of a scale animation.
 double quantiseScale(double s) { return std::clamp(std::ceil(s * 4.0) / 4.0, 0.25, 8.0); }
 
+double scaleOf(const cairo_matrix_t& m) { return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx)); }
+
+// The pixels a local rectangle covers under `m`, with a pixel of margin for
+// antialiased edges.
+PixelRect deviceBox(const cairo_matrix_t& m, double x0, double y0, double x1, double y1) {
+    double xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    double lx = 1e18, ly = 1e18, hx = -1e18, hy = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        cairo_matrix_transform_point(&m, &xs[i], &ys[i]);
+        lx = std::min(lx, xs[i]);
+        hx = std::max(hx, xs[i]);
+        ly = std::min(ly, ys[i]);
+        hy = std::max(hy, ys[i]);
+    }
+    auto clampInt = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+    constexpr int kM = 2;
+    return {clampInt(std::floor(lx)) - kM, clampInt(std::floor(ly)) - kM, clampInt(std::ceil(hx)) + kM,
+            clampInt(std::ceil(hy)) + kM};
+}
+
+bool paints(engine::Node& node) {
+    return dynamic_cast<engine::Sprite*>(&node) != nullptr || dynamic_cast<engine::Label*>(&node) != nullptr ||
+           dynamic_cast<engine::LabelAtlas*>(&node) != nullptr ||
+           dynamic_cast<engine::LayerColor*>(&node) != nullptr ||
+           dynamic_cast<engine::ProgressTimer*>(&node) != nullptr ||
+           dynamic_cast<engine::EditBox*>(&node) != nullptr;
+}
+
+void addPictureName(Signature& sig, const std::string& name) {
+    sig.text(name);
+    if (name.empty()) return;
+    // A file that arrives later (a download) changes the picture, not the name.
+    const ArtInfo info = ArtProvider::getInstance().classify(name);
+    sig.value(info.kind).text(info.path);
+}
+
 }  // namespace
 
-void NodePainter::paintTree(engine::Node& root, const cairo_matrix_t& base) {
+void NodePainter::paintTree(engine::Node& root, const cairo_matrix_t& base, const std::vector<PixelRect>* only) {
+    only_ = only;
+    records_ = nullptr;
+    baseScale_ = scaleOf(base);
     Inherited in;
     visit(root, base, in);
+    only_ = nullptr;
+}
+
+void NodePainter::surveyTree(engine::Node& root, const cairo_matrix_t& base, PixelRect frame,
+                             std::vector<DrawRecord>& out) {
+    records_ = &out;
+    clipBox_ = frame;
+    previous_ = nullptr;
+    baseScale_ = scaleOf(base);
+    Inherited in;
+    visit(root, base, in);
+    records_ = nullptr;
 }
 
 double NodePainter::pixelScale() const {
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    return std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    return scaleOf(m);
+}
+
+double NodePainter::pictureScale() const {
+    const double s = pixelScale();
+    // Unscaled nodes get their pictures at the output's exact scale, so they
+    // are copied pixel for pixel; scaled ones at a few steps only.
+    if (std::abs(s - baseScale_) < 1e-4 && baseScale_ >= 0.25 && baseScale_ <= 8.0) return baseScale_;
+    return quantiseScale(s);
+}
+
+bool NodePainter::wanted(const PixelRect& box) const {
+    if (only_ == nullptr) return true;
+    for (const PixelRect& r : *only_)
+        if (r.intersects(box)) return true;
+    return false;
+}
+
+PixelRect NodePainter::boxOf(engine::Node& node, const cairo_matrix_t& m) const {
+    const engine::Size cs = node.getContentSize();
+    double w = cs.width, h = cs.height;
+    if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(&node)) {
+        w = std::max<double>(w, atlas->getItemWidth() * static_cast<double>(atlas->getString().size()));
+        h = std::max<double>(h, atlas->getItemHeight());
+    }
+    if (w <= 0 || h <= 0) {
+        // Only the unsized placeholder paints here: a box around the anchor.
+        const double half = kUnsizedPlaceholder / 2;
+        return deviceBox(m, -half, -half, half, half);
+    }
+    return deviceBox(m, 0, 0, w, h);
+}
+
+uint64_t NodePainter::signatureOf(engine::Node& node, const cairo_matrix_t& m, const Inherited& own,
+                                  const Inherited& parent) const {
+    Signature sig;
+    sig.value(m.xx).value(m.yx).value(m.xy).value(m.yy).value(m.x0).value(m.y0);
+    sig.value(own.opacity).value(own.colour.r).value(own.colour.g).value(own.colour.b).value(own.effect);
+    const engine::Size cs = node.getContentSize();
+    sig.value(cs.width).value(cs.height);
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
+        addPictureName(sig, sprite->getTextureName());
+        sig.value(sprite->isFlippedX()).value(sprite->isFlippedY()).value(sprite->hasArtCaption());
+    } else if (auto* label = dynamic_cast<engine::Label*>(&node)) {
+        const engine::Size dims = label->getDimensions();
+        sig.text(label->getString()).text(label->getFontName()).value(label->getFontSize());
+        sig.value(dims.width).value(dims.height);
+        sig.value(label->getHorizontalAlignment()).value(label->getVerticalAlignment());
+    } else if (auto* atlas = dynamic_cast<engine::LabelAtlas*>(&node)) {
+        sig.text(atlas->getString()).value(atlas->getItemWidth()).value(atlas->getItemHeight());
+        addPictureName(sig, atlas->getCharMapName());
+        for (size_t i = 0; i < atlas->getString().size(); ++i) sig.value(atlas->glyphIndexAt(i));
+    } else if (auto* timer = dynamic_cast<engine::ProgressTimer*>(&node)) {
+        sig.value(timer->getPercentage()).value(timer->getType()).value(timer->isReverseDirection());
+        const engine::Vec2 mid = timer->getMidpoint(), rate = timer->getBarChangeRate();
+        sig.value(mid.x).value(mid.y).value(rate.x).value(rate.y);
+        sig.value(parent.opacity).value(parent.colour.r).value(parent.colour.g).value(parent.colour.b);
+        if (engine::Sprite* sp = timer->getSprite()) {
+            addPictureName(sig, sp->getTextureName());
+            const engine::Color3B c = sp->getColor();
+            sig.value(sp->isFlippedX()).value(sp->isFlippedY()).value(c.r).value(c.g).value(c.b);
+            sig.value(sp->getOpacity());
+        }
+    } else if (auto* box = dynamic_cast<engine::EditBox*>(&node)) {
+        addPictureName(sig, box->getBackgroundName());
+        sig.text(box->getText()).text(box->getPlaceHolder()).text(box->getDisplayText());
+        sig.text(box->getFontName()).value(box->getFontSize());
+        const engine::Color3B a = box->getFontColor(), b = box->getPlaceholderFontColor();
+        sig.value(a.r).value(a.g).value(a.b).value(b.r).value(b.g).value(b.b);
+    }
+    return sig.get();
+}
+
+bool NodePainter::blitAligned(cairo_surface_t* pic, double w, double h, int pw, int ph, double opacity,
+                              const Rgba* maskColour) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (std::abs(m.xy) > 1e-9 || std::abs(m.yx) > 1e-9 || m.xx <= 0 || m.yy <= 0) return false;
+    if (std::abs(m.xx * w - pw) > 1.0 || std::abs(m.yy * h - ph) > 1.0) return false;
+    // floor(v + 0.5), not round(): a piece drawn at an offset must land on
+    // the same pixels as the whole frame.
+    const double ix = std::floor(m.x0 + 0.5), iy = std::floor(m.y0 + 0.5);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, ix, iy, pw, ph);
+    cairo_clip(cr_);
+    if (maskColour != nullptr) {
+        const Rgba c = *maskColour;
+        cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0 * opacity);
+        cairo_mask_surface(cr_, pic, ix, iy);
+    } else {
+        cairo_set_source_surface(cr_, pic, ix, iy);
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_paint_with_alpha(cr_, opacity);
+    }
+    cairo_restore(cr_);
+    return true;
 }
 
 void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const Inherited& in) {
@@ -85,7 +234,21 @@ void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const 
     if (own.opacity <= 0.0 && forChildren.opacity <= 0.0) return;
 
     const bool clip = node.clipsToBounds();
+    const PixelRect outerClip = clipBox_;
     if (clip) {
+        const engine::Size cs = node.getContentSize();
+        const PixelRect box = deviceBox(m, 0, 0, cs.width, cs.height);
+        if (records_ != nullptr) {
+            clipBox_ = clipBox_.intersect(box);
+            if (clipBox_.empty()) {
+                clipBox_ = outerClip;
+                return;
+            }
+        } else if (!wanted(box)) {
+            return;  // nothing of the subtree shows where we paint
+        }
+    }
+    if (clip && records_ == nullptr) {
         const engine::Size cs = node.getContentSize();
         cairo_save(cr_);
         cairo_set_matrix(cr_, &m);
@@ -97,16 +260,30 @@ void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const 
     const auto& children = node.getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(*children[i], m, forChildren);
-    if (own.opacity > 0.0) {
-        cairo_save(cr_);
-        cairo_set_matrix(cr_, &m);
-        parentIn_ = &in;
-        paintSelf(node, own);
-        cairo_restore(cr_);
+    if (own.opacity > 0.0 && paints(node)) {
+        if (records_ != nullptr) {
+            const PixelRect box = boxOf(node, m).intersect(clipBox_);
+            if (!box.empty()) {
+                Signature sig;
+                sig.value(signatureOf(node, m, own, in)).value(previous_).value(clipBox_);
+                records_->push_back({&node, sig.get(), box});
+                previous_ = &node;
+            }
+        } else if (wanted(boxOf(node, m))) {
+            cairo_save(cr_);
+            cairo_set_matrix(cr_, &m);
+            parentIn_ = &in;
+            current_ = &node;
+            paintSelf(node, own);
+            cairo_restore(cr_);
+        }
     }
     for (; i < children.size(); ++i) visit(*children[i], m, forChildren);
 
-    if (clip) cairo_restore(cr_);
+    if (clip) {
+        if (records_ != nullptr) clipBox_ = outerClip;
+        else cairo_restore(cr_);
+    }
 }
 
 void NodePainter::paintSelf(engine::Node& node, const Inherited& own) {
@@ -158,12 +335,13 @@ void NodePainter::paintPicture(const std::string& name, double w, double h, bool
         pw = pic.width();
         ph = pic.height();
     } else {
-        const double s = quantiseScale(pixelScale());
+        const double s = pictureScale();
         pic = art.picture(name, static_cast<float>(w), static_cast<float>(h), static_cast<float>(s), tint,
                           own.effect, caption);
         if (pic.empty()) return;
         pw = pic.width();
         ph = pic.height();
+        if (blitAligned(pic.surface(), w, h, pic.width(), pic.height(), own.opacity, nullptr)) return;
     }
     cairo_rectangle(cr_, 0, 0, w, h);
     cairo_clip(cr_);
@@ -224,9 +402,44 @@ void NodePainter::paintLabel(engine::Label& label, const Inherited& own) {
                                                                                  : VAlign::Top;
     st.colour = effectColour({255, 255, 255, 255}, tintOf(own.colour), own.effect);
     flipToBox(cr_, cs.height);
-    cairo_rectangle(cr_, 0, 0, cs.width, cs.height);
+    if (texts_ == nullptr || cs.width <= 0 || cs.height <= 0) {
+        cairo_rectangle(cr_, 0, 0, cs.width, cs.height);
+        cairo_clip(cr_);
+        TextRenderer::forThisThread().draw(cr_, text, st, own.opacity);
+        return;
+    }
+    paintRetainedText(text, st, cs.width, cs.height, own.opacity);
+}
+
+void NodePainter::paintRetainedText(const std::string& text, const TextStyle& st, double w, double h,
+                                    double opacity) {
+    const double s = std::clamp(pixelScale(), 0.05, 8.0);
+    const int pw = std::clamp(static_cast<int>(std::ceil(w * s - 1e-6)), 1, 8192);
+    const int ph = std::clamp(static_cast<int>(std::ceil(h * s - 1e-6)), 1, 8192);
+    Signature key;
+    key.text(text).text(st.fontName).value(st.fontSize).value(st.width).value(st.height).value(st.hAlign);
+    key.value(st.vAlign).value(w).value(h).value(s);
+    const std::string keyText = text + '\x1f' + std::to_string(key.get());
+    const Image& raster = texts_->get(current_, keyText, [&] {
+        Image img(pw, ph);
+        cairo_t* c = cairo_create(img.surface());
+        cairo_scale(c, pw / w, ph / h);
+        cairo_rectangle(c, 0, 0, w, h);
+        cairo_clip(c);
+        TextStyle white = st;
+        white.colour = {255, 255, 255, 255};
+        TextRenderer::forThisThread().draw(c, text, white, 1.0);
+        cairo_destroy(c);
+        cairo_surface_flush(img.surface());
+        return img;
+    });
+    if (blitAligned(raster.surface(), w, h, pw, ph, opacity, &st.colour)) return;
+    cairo_rectangle(cr_, 0, 0, w, h);
     cairo_clip(cr_);
-    TextRenderer::forThisThread().draw(cr_, text, st, own.opacity);
+    cairo_scale(cr_, w / pw, h / ph);
+    cairo_set_source_rgba(cr_, st.colour.r / 255.0, st.colour.g / 255.0, st.colour.b / 255.0,
+                          st.colour.a / 255.0 * opacity);
+    cairo_mask_surface(cr_, raster.surface(), 0, 0);
 }
 
 void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
@@ -260,7 +473,7 @@ void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
     }
 
     // No picture: each cell is its glyph, drawn by the art (cached per glyph).
-    const float scale = static_cast<float>(quantiseScale(pixelScale()));
+    const float scale = static_cast<float>(pictureScale());
     for (size_t i = 0; i < text.size(); ++i) {
         if (atlas.glyphIndexAt(i) < 0) continue;
         const Image cell = art.glyphPicture(map, text[i], static_cast<float>(iw), static_cast<float>(ih), scale,
@@ -268,6 +481,10 @@ void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
         if (cell.empty()) continue;
         cairo_save(cr_);
         cairo_translate(cr_, i * iw, 0);
+        if (blitAligned(cell.surface(), iw, ih, cell.width(), cell.height(), own.opacity, nullptr)) {
+            cairo_restore(cr_);
+            continue;
+        }
         cairo_rectangle(cr_, 0, 0, iw, ih);
         cairo_clip(cr_);
         cairo_scale(cr_, iw / cell.width(), ih / cell.height());

@@ -2,9 +2,14 @@
 // Walks a node tree and paints each node by its kind (internal to Renderer).
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
+#include "Damage.h"
 #include "engine/Geometry.h"
 #include "engine/render/ArtProvider.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextRenderer.h"
 
 namespace engine {
 class Node;
@@ -18,11 +23,20 @@ class EditBox;
 
 namespace engine::render {
 
+class RetainedText;
+
 class NodePainter {
 public:
-    explicit NodePainter(cairo_t* cr) : cr_(cr) {}
+    // `texts` keeps rasterised texts between frames; without it texts are
+    // shaped and drawn each time.
+    explicit NodePainter(cairo_t* cr, RetainedText* texts = nullptr) : cr_(cr), texts_(texts) {}
 
-    void paintTree(engine::Node& root, const cairo_matrix_t& base);
+    // Paints the tree; with `only` set, just the nodes whose box meets one
+    // of those rectangles (the caller clips to them).
+    void paintTree(engine::Node& root, const cairo_matrix_t& base, const std::vector<PixelRect>* only = nullptr);
+    // Paints nothing: appends a record for every node that would paint,
+    // clipped to `frame`. Needs no Cairo context.
+    void surveyTree(engine::Node& root, const cairo_matrix_t& base, PixelRect frame, std::vector<DrawRecord>& out);
 
     // What a node inherits from its ancestors.
     struct Inherited {
@@ -34,6 +48,21 @@ public:
 private:
     void visit(engine::Node& node, const cairo_matrix_t& parent, const Inherited& in);
     void paintSelf(engine::Node& node, const Inherited& own);
+    // Everything paintSelf reads of the node, hashed. Whoever teaches
+    // paintSelf something new adds it here too, or changes to it would not
+    // reach the screen.
+    uint64_t signatureOf(engine::Node& node, const cairo_matrix_t& m, const Inherited& own,
+                         const Inherited& parent) const;
+    // The pixels the node's own painting can touch.
+    PixelRect boxOf(engine::Node& node, const cairo_matrix_t& m) const;
+    bool wanted(const PixelRect& box) const;
+    // Pictures and texts at the output's own pixel size are copied, not
+    // resampled: true when that was done.
+    bool blitAligned(cairo_surface_t* pic, double w, double h, int pw, int ph, double opacity,
+                     const Rgba* maskColour);
+    void paintRetainedText(const std::string& text, const TextStyle& st, double w, double h, double opacity);
+    // The scale pictures are drawn at for the current matrix.
+    double pictureScale() const;
 
     bool paintTextureRect(engine::Sprite& sprite, const Inherited& own, double w, double h);
     void paintSprite(engine::Sprite& sprite, const Inherited& own, double w, double h);
@@ -49,7 +78,15 @@ private:
     double pixelScale() const;
 
     cairo_t* cr_;
+    RetainedText* texts_;
     const Inherited* parentIn_ = nullptr;  // of the node being painted
+    double baseScale_ = 1.0;               // the output's pixels per design point
+    engine::Node* current_ = nullptr;      // the node being painted
+    const std::vector<PixelRect>* only_ = nullptr;
+    // Survey mode.
+    std::vector<DrawRecord>* records_ = nullptr;
+    PixelRect clipBox_;
+    const engine::Node* previous_ = nullptr;  // the record before, in paint order
 };
 
 }  // namespace engine::render

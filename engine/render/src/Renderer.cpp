@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
+#include "Damage.h"
 #include "NodePainter.h"
+#include "RetainedText.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -46,7 +49,20 @@ void installEngineHooks() {
     });
 }
 
-Renderer::Renderer() { installEngineHooks(); }
+Renderer::Renderer() : texts_(std::make_unique<RetainedText>()) { installEngineHooks(); }
+
+Renderer::~Renderer() = default;
+
+size_t Renderer::retainedTextures() const { return texts_->size(); }
+uint64_t Renderer::textRasterisations() const { return texts_->builds(); }
+bool Renderer::holdsTextFor(const engine::Node* node) const { return texts_->has(node); }
+
+std::vector<PixelRect> Renderer::takeDamage() {
+    std::vector<PixelRect> out;
+    out.swap(damage_);
+    mergeRects(out);
+    return out;
+}
 
 void Renderer::setViewport(const Viewport& viewport) { viewport_ = viewport; }
 
@@ -70,27 +86,107 @@ void Renderer::drawFrame(engine::Scene& scene) {
     const uint64_t rev = engine::sceneRevision();
     if (haveFrame_ && rev == lastRevision_ && &scene == lastScene_ && v.width == lastW_ && v.height == lastH_)
         return;
-    render(scene, engine::Director::getInstance()->getNotificationNode());
+    renderChanges(scene, engine::Director::getInstance()->getNotificationNode());
     lastRevision_ = rev;
     lastScene_ = &scene;
 }
 
-void Renderer::render(engine::Node& root, engine::Node* overlay) {
+void Renderer::render(engine::Node& root, engine::Node* overlay) { paint(root, overlay, true); }
+
+void Renderer::renderChanges(engine::Node& root, engine::Node* overlay) { paint(root, overlay, false); }
+
+void Renderer::paintInto(cairo_t* cr, engine::Node& root, engine::Node* overlay, const cairo_matrix_t& base,
+                         const std::vector<PixelRect>* only) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, clear_.r / 255.0, clear_.g / 255.0, clear_.b / 255.0, clear_.a / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    NodePainter painter(cr, texts_.get());
+    painter.paintTree(root, base, only);
+    if (overlay != nullptr) painter.paintTree(*overlay, base, only);
+}
+
+void Renderer::paint(engine::Node& root, engine::Node* overlay, bool full) {
     const Viewport v = viewport();
-    if (frame_.empty() || frame_.width() != v.width || frame_.height() != v.height) frame_ = Image(v.width, v.height);
+    if (frame_.empty() || frame_.width() != v.width || frame_.height() != v.height) {
+        frame_ = Image(v.width, v.height);
+        full = true;
+    }
+    if (!haveFrame_ || recordedRoot_ != &root) full = true;
     lastW_ = v.width;
     lastH_ = v.height;
-    frame_.fill(clear_);
+    const PixelRect whole{0, 0, v.width, v.height};
 
-    cairo_t* cr = cairo_create(frame_.surface());
     // Design space is y up; the image is y down.
     cairo_matrix_t base;
     cairo_matrix_init(&base, v.scaleX, 0, 0, -v.scaleY, v.offsetX, v.height - v.offsetY);
-    NodePainter painter(cr);
-    painter.paintTree(root, base);
-    if (overlay != nullptr) painter.paintTree(*overlay, base);
-    cairo_destroy(cr);
+
+    std::vector<DrawRecord> now;
+    now.reserve(records_.size() + 16);
+    {
+        NodePainter survey(nullptr);
+        survey.surveyTree(root, base, whole, now);
+        if (overlay != nullptr) survey.surveyTree(*overlay, base, whole, now);
+    }
+    std::vector<PixelRect> damage;
+    if (full) damage.push_back(whole);
+    else damage = diffRecords(records_, now, whole);
+
+    // Texts of nodes no longer drawn go now, whatever gets painted.
+    std::unordered_set<const engine::Node*> live;
+    live.reserve(now.size());
+    records_.clear();
+    for (const DrawRecord& r : now) {
+        live.insert(r.node);
+        records_.emplace(r.node, r);
+    }
+    texts_->keepOnly(live);
+    recordedRoot_ = &root;
+
+    long long area = 0;
+    for (const PixelRect& r : damage) area += r.area();
+    // Most of the screen changed: one pass over all of it is cheaper.
+    if (!full && area * 10 > whole.area() * 7) {
+        full = true;
+        damage.assign(1, whole);
+        area = whole.area();
+    }
+    lastPainted_ = area;
+    if (damage.empty()) return;
+
+    if (full) {
+        cairo_t* cr = cairo_create(frame_.surface());
+        paintInto(cr, root, overlay, base, nullptr);
+        cairo_destroy(cr);
+    } else {
+        // Each piece is drawn into an image of its own and copied in, not
+        // drawn under a clip: Cairo's clipped edges blend a little
+        // differently, and the piece must match a full frame.
+        // Cairo rasterises a little differently along a surface's edge, so
+        // each piece is drawn with a margin that is not copied.
+        constexpr int kBleed = 4;
+        for (const PixelRect& r : damage) {
+            const PixelRect g{r.x0 - kBleed, r.y0 - kBleed, r.x1 + kBleed, r.y1 + kBleed};
+            Image piece(g.x1 - g.x0, g.y1 - g.y0);
+            cairo_t* pc = cairo_create(piece.surface());
+            cairo_matrix_t shifted = base;
+            shifted.x0 -= g.x0;
+            shifted.y0 -= g.y0;
+            const std::vector<PixelRect> only{PixelRect{0, 0, g.x1 - g.x0, g.y1 - g.y0}};
+            paintInto(pc, root, overlay, shifted, &only);
+            cairo_destroy(pc);
+            cairo_surface_flush(piece.surface());
+            cairo_t* cr = cairo_create(frame_.surface());
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(cr, piece.surface(), g.x0, g.y0);
+            cairo_rectangle(cr, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+        }
+    }
     cairo_surface_flush(frame_.surface());
+    damage_.insert(damage_.end(), damage.begin(), damage.end());
+    if (damage_.size() > 32) mergeRects(damage_);  // nobody is taking them
     ++drawn_;
     haveFrame_ = true;
 }

@@ -58,6 +58,28 @@ void FrontEnd::enterForeground() {
     if (lifecycle_.enterForeground) lifecycle_.enterForeground();
 }
 
+void FrontEnd::resize(int width, int height) {
+    setSize(width, height);
+    // The scene was laid out for one shape: another shape shows all of it,
+    // centred, rather than cropping it.
+    auto* d = engine::Director::getInstance();
+    const engine::Size design = d->getWinSize();
+    d->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+}
+
+void FrontEnd::waitForInput(int64_t micros) {
+    if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+}
+
+WindowSize initialWindowSize(int usableW, int usableH) {
+    constexpr int kMinW = 800, kMinH = 480;
+    const int w = usableW * 8 / 10, h = usableH * 8 / 10;
+    // 5:3 steps of 5 x 3 pixels.
+    const int k = std::min(w / 5, h / 3);
+    if (k * 5 < kMinW) return {kMinW, kMinH};
+    return {k * 5, k * 3};
+}
+
 void FrontEnd::runEngineFrame(float dt) { engine::Director::getInstance()->mainLoop(dt); }
 
 bool FrontEnd::writeFrame(const std::string& path) {
@@ -82,10 +104,9 @@ void FrontEnd::run() {
         const int64_t dt = std::clamp<int64_t>(now - last, 0, 100'000);
         last = now;
         if (!step(static_cast<float>(dt) / 1e6f)) break;
-        // Vsync paces a window; without it (headless, or a display that
-        // ignores it) frames are held to 60 a second rather than spinning.
+        // Frames are held to 60 a second; window input cuts the wait short.
         const int64_t spent = clk.monotonicMicros() - now;
-        if (spent < kFrameMicros) std::this_thread::sleep_for(std::chrono::microseconds(kFrameMicros - spent));
+        if (spent < kFrameMicros) waitForInput(kFrameMicros - spent);
     }
 }
 

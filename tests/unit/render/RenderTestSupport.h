@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +39,21 @@ inline Box inkBox(const engine::render::Image& img, engine::render::Rgba backgro
         }
     if (b.x1 < 0) return {};
     return b;
+}
+
+// The largest difference of one channel between two frames of one size
+// (255 when the sizes differ).
+inline int maxDifference(const engine::render::Image& a, const engine::render::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return 255;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const auto p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                              std::abs(p.a - q.a)});
+            worst = std::max(worst, d);
+        }
+    return worst;
 }
 
 // Pixels inside / outside `box` that differ from the background.

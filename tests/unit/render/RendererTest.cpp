@@ -38,13 +38,24 @@ protected:
         renderer_.setViewport(Viewport{200, 120, 1.f, 1.f, 0.f, 0.f});
         renderer_.setClearColour(kBlack);
         scene_ = Scene::create();
+        // The second path: it saw the empty scene, so each draw() reaches it
+        // as changes since the draw before.
+        changes_.setViewport(Viewport{200, 120, 1.f, 1.f, 0.f, 0.f});
+        changes_.setClearColour(kBlack);
+        changes_.renderChanges(*scene_);
         red_ = pictures_.solid("red.png", kRed, 20, 10);
         blue_ = pictures_.solid("blue.png", kBlue, 20, 10);
         white_ = pictures_.solid("white.png", kWhite, 20, 10);
     }
 
+    // Every picture the tests check comes from a full render and must be
+    // what drawing only the changes gives too.
     const Image& draw() {
         renderer_.render(*scene_);
+        changes_.setClearColour(renderer_.clearColour());
+        changes_.renderChanges(*scene_);
+        EXPECT_LE(render_test::maxDifference(renderer_.frame(), changes_.frame()), 2)
+            << "drawing the changes only gave another picture";
         return renderer_.frame();
     }
 
@@ -57,6 +68,7 @@ protected:
 
     render_test::PictureFolder pictures_;
     Renderer renderer_;
+    Renderer changes_;
     RefPtr<Scene> scene_;
     std::string red_, blue_, white_;
 };

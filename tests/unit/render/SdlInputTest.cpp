@@ -1,4 +1,5 @@
-// Window events become engine input (no display needed: events are built by hand).
+// Window events become engine input (no display needed: events are built by
+// hand), also in a resized, letterboxed frame.
 #include "SdlInput.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,14 @@
 #include "engine/Director.h"
 #include "engine/EditBox.h"
 #include "engine/Layer.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/TouchDelegate.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/testing/FrameStepper.h"
+#include "engine/window/FrontEnd.h"
 
 using namespace engine;
 using engine::window::SdlInput;
@@ -171,6 +175,74 @@ TEST_F(SdlInputTest, KeysGoToTheBackKeyAndTheFocusedEditBox) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(feed(quit), SdlInput::Outcome::Quit);
+}
+
+}  // namespace
+
+namespace {
+
+// Three small buttons near the edges and in the middle of the 800 x 480 design.
+class ResizedWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::testing::resetEngine();
+        front_ = engine::window::createHeadless({800, 480, "test", true});
+        scene_ = Scene::create();
+        std::vector<RefPtr<MenuItem>> items;
+        for (const Vec2 at : kCentres) {
+            auto item = MenuItem::create([this, at](Ref*) { hits.push_back(at); });
+            item->setContentSize(Size(40, 30));
+            item->setPosition(at);
+            items.push_back(item);
+        }
+        auto menu = Menu::create(items);
+        menu->setPosition(0, 0);
+        scene_->addChild(menu);
+        Director::getInstance()->runWithScene(scene_);
+        front_->step(1.f / 60);
+    }
+
+    static constexpr Vec2 kCentres[3] = {{30, 20}, {400, 240}, {770, 460}};
+    std::unique_ptr<engine::window::FrontEnd> front_;
+    RefPtr<Scene> scene_;
+    std::vector<Vec2> hits;
+};
+
+TEST_F(ResizedWindowTest, ClicksAtAButtonsCentreReachItAfterAResize) {
+    struct Case {
+        int w, h;
+        float scale, barX, barY;  // the letterbox, worked out by hand
+    };
+    const Case cases[] = {{800, 480, 1, 0, 0}, {1600, 960, 2, 0, 0}, {1000, 480, 1, 100, 0}, {800, 600, 1, 0, 60}};
+    for (const Case& c : cases) {
+        front_->resize(c.w, c.h);
+        front_->step(1.f / 60);
+        SdlInput input;
+        for (const Vec2 at : kCentres) {
+            hits.clear();
+            const int px = static_cast<int>(c.barX + at.x * c.scale);
+            const int py = static_cast<int>(c.h - (c.barY + at.y * c.scale));
+            input.handle(mouse(SDL_MOUSEBUTTONDOWN, px, py), c.w, c.h, c.w, c.h);
+            input.handle(mouse(SDL_MOUSEBUTTONUP, px, py), c.w, c.h, c.w, c.h);
+            front_->step(1.f / 60);
+            ASSERT_EQ(hits.size(), 1u) << c.w << "x" << c.h << " at " << at.x << "," << at.y;
+            EXPECT_EQ(hits[0].x, at.x);
+            EXPECT_EQ(hits[0].y, at.y);
+        }
+        // The frame is the window, with the design letterboxed inside it.
+        EXPECT_EQ(front_->renderer().frame().width(), c.w);
+        EXPECT_EQ(front_->renderer().frame().height(), c.h);
+    }
+}
+
+TEST(WindowSize, FirstWindowIsTheLargest5By3InsideFourFifthsOfTheDisplay) {
+    using engine::window::initialWindowSize;
+    using engine::window::WindowSize;
+    EXPECT_EQ(initialWindowSize(1920, 1080), (WindowSize{1440, 864}));
+    EXPECT_EQ(initialWindowSize(2560, 1400), (WindowSize{1865, 1119}));
+    EXPECT_EQ(initialWindowSize(1024, 768), (WindowSize{815, 489}));
+    EXPECT_EQ(initialWindowSize(900, 600), (WindowSize{800, 480})) << "never below the design size";
+    EXPECT_EQ(initialWindowSize(3840, 2160), (WindowSize{2880, 1728}));
 }
 
 }  // namespace

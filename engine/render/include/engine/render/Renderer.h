@@ -16,16 +16,25 @@
 // viewport offset) unless a viewport is set here.
 //
 // Attached to the Director with setFrameRenderer, drawFrame redraws only when
-// sceneRevision() moved, the scene changed or the output size changed.
+// sceneRevision() moved, the scene changed or the output size changed, and
+// then only the pixels of the nodes that changed (damage rectangles): the
+// boxes a node covered and covers, when anything its painting reads moved.
+// The result is the picture a full render() gives. Texts are rasterised once
+// per node and reused until their text, font, box or scale changes; those
+// rasters are dropped as soon as their node is no longer drawn.
 //
 // Game thread only.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/FrameRenderer.h"
 #include "engine/Geometry.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelRect.h"
 
 namespace engine {
 class Node;
@@ -33,6 +42,9 @@ class Scene;
 }  // namespace engine
 
 namespace engine::render {
+
+struct DrawRecord;
+class RetainedText;
 
 struct Viewport {
     int width = 800;      // output pixels
@@ -52,18 +64,38 @@ void installEngineHooks();
 class Renderer : public engine::FrameRenderer {
 public:
     Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Fixes the output instead of following the Director.
     void setViewport(const Viewport& viewport);
     void followDirector() { viewport_.reset(); }
     Viewport viewport() const;
 
-    void setClearColour(Rgba c) { clear_ = c; }
+    // A new colour repaints the whole next frame.
+    void setClearColour(Rgba c) {
+        if (!(c == clear_)) haveFrame_ = false;
+        clear_ = c;
+    }
+    Rgba clearColour() const { return clear_; }
 
     // FrameRenderer: draws the scene when anything visible changed.
     void drawFrame(engine::Scene& scene) override;
     // Draws `root` now, whatever changed, and `overlay` over it.
     void render(engine::Node& root, engine::Node* overlay = nullptr);
+    // Draws only what changed since the last frame drawn of the same root
+    // (everything when the root or the output size changed).
+    void renderChanges(engine::Node& root, engine::Node* overlay = nullptr);
+
+    // The pixels changed since the last call (a window uploads just these).
+    std::vector<PixelRect> takeDamage();
+    // Pixels painted by the last frame drawn.
+    long long lastPaintedArea() const { return lastPainted_; }
+    // Texts held as rasters, and how many were ever rasterised.
+    size_t retainedTextures() const;
+    uint64_t textRasterisations() const;
+    bool holdsTextFor(const engine::Node* node) const;
 
     const Image& frame() const { return frame_; }
     // How many times the frame was actually drawn.
@@ -73,8 +105,17 @@ public:
     bool writePng(const std::string& path) const { return frame_.writePng(path); }
 
 private:
+    void paint(engine::Node& root, engine::Node* overlay, bool full);
+    void paintInto(cairo_t* cr, engine::Node& root, engine::Node* overlay, const cairo_matrix_t& base,
+                   const std::vector<PixelRect>* only);
+
     std::optional<Viewport> viewport_;
     Image frame_;
+    std::unique_ptr<RetainedText> texts_;
+    std::unordered_map<const engine::Node*, DrawRecord> records_;
+    const engine::Node* recordedRoot_ = nullptr;
+    std::vector<PixelRect> damage_;
+    long long lastPainted_ = 0;
     Rgba clear_{0, 0, 0, 255};
     uint64_t drawn_ = 0;
     uint64_t lastRevision_ = 0;

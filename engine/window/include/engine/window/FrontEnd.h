@@ -12,6 +12,7 @@
 // built in) and headless otherwise or when asked.
 //
 // Game thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,11 +22,12 @@
 namespace engine::window {
 
 struct FrontEndOptions {
-    // Window (and frame) size in pixels; 0 takes the Director's design size.
+    // Window (and frame) size in pixels. 0: headless takes the Director's
+    // design size; a window the size it had last time (the settings keep it)
+    // or, the first time, initialWindowSize() of the display.
     int width = 0;
     int height = 0;
     std::string title = "Velmoria Poker";
-    bool vsync = true;
     bool headless = false;  // never open a window
 };
 
@@ -40,8 +42,10 @@ public:
     // was called.
     virtual bool step(float dt) = 0;
 
-    // Frames until closed or stopped, timed from the monotonic clock: at the
-    // window's vsync, and never more than 60 a second.
+    // Frames until closed or stopped, timed from the monotonic clock: never
+    // more than 60 a second (the window has no vsync). Between frames the
+    // loop waits for window input (waitForInput) rather than spinning, and a
+    // frame in which nothing changed is not shown again.
     void run();
     void stop() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
@@ -61,6 +65,9 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The frame is now width x height pixels (the window was resized): the
+    // design keeps its aspect, letterboxed, and the next frame is redrawn.
+    void resize(int width, int height);
     engine::render::Renderer& renderer() { return renderer_; }
 
 protected:
@@ -71,6 +78,8 @@ protected:
     // Each runs its handler once per change.
     void enterBackground();
     void enterForeground();
+    // Waits up to `micros` or until window input arrives.
+    virtual void waitForInput(int64_t micros);
 
     engine::render::Renderer renderer_;
     int width_;
@@ -79,6 +88,15 @@ protected:
     LifecycleHandlers lifecycle_;
     bool inBackground_ = false;
 };
+
+// The first window on a display whose usable area is usableW x usableH: the
+// largest 5:3 size inside about 80 % of it, never below 800 x 480.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize initialWindowSize(int usableW, int usableH);
 
 // No display needed.
 std::unique_ptr<FrontEnd> createHeadless(const FrontEndOptions& options = {});
