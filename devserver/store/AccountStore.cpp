@@ -412,12 +412,15 @@ int64_t AccountStore::startSession(int64_t userId) {
         randombytes_buf(&raw, sizeof raw);
         id = static_cast<int64_t>(raw & 0x7fffffffffffffffULL);
     }
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_,
-           "INSERT INTO sessions (user_id, session_id) VALUES (?, ?) "
-           "ON CONFLICT(user_id) DO UPDATE SET session_id = excluded.session_id");
-    s.bind(1, userId).bind(2, id);
-    if (!s.exec()) return 0;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        Stmt s(*impl_,
+               "INSERT INTO sessions (user_id, session_id) VALUES (?, ?) "
+               "ON CONFLICT(user_id) DO UPDATE SET session_id = excluded.session_id");
+        s.bind(1, userId).bind(2, id);
+        if (!s.exec()) return 0;
+    }
+    sessionChanged(userId);
     return id;
 }
 
@@ -430,10 +433,29 @@ bool AccountStore::checkSession(int64_t userId, int64_t sessionId) const {
 }
 
 void AccountStore::endSession(int64_t userId) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_, "DELETE FROM sessions WHERE user_id = ?");
-    s.bind(1, userId);
-    s.exec();
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        Stmt s(*impl_, "DELETE FROM sessions WHERE user_id = ?");
+        s.bind(1, userId);
+        s.exec();
+    }
+    sessionChanged(userId);
+}
+
+int AccountStore::watchSessions(SessionWatcher watcher) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watchers_[++watchSeq_] = std::move(watcher);
+    return watchSeq_;
+}
+
+void AccountStore::unwatchSessions(int id) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watchers_.erase(id);
+}
+
+void AccountStore::sessionChanged(int64_t userId) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    for (auto& [id, watcher] : watchers_) watcher(userId);
 }
 
 int64_t AccountStore::money(int64_t userId) const {

@@ -10,6 +10,8 @@
 // between takeToDesk and returnFromDesk, so the sum of all account money, all
 // desk stacks and all pots stays constant.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +78,13 @@ public:
     int64_t startSession(int64_t userId);
     bool checkSession(int64_t userId, int64_t sessionId) const;
     void endSession(int64_t userId);
+    // Told the user id after a session was started or ended, on the thread
+    // that did it (outside the store's lock). The table server keeps checked
+    // sessions bound to its connections in memory and drops them here.
+    // unwatchSessions returns once no call of that watcher is running.
+    using SessionWatcher = std::function<void(int64_t userId)>;
+    int watchSessions(SessionWatcher watcher);
+    void unwatchSessions(int id);
 
     int64_t money(int64_t userId) const;
     int32_t coins(int64_t userId) const;
@@ -143,7 +152,11 @@ public:
 
 private:
     explicit AccountStore(sqlite3* db);
+    void sessionChanged(int64_t userId);
     std::unique_ptr<Impl> impl_;
+    std::mutex watchMutex_;
+    std::map<int, SessionWatcher> watchers_;
+    int watchSeq_ = 0;
 };
 
 }  // namespace devserver
