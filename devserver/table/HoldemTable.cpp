@@ -29,6 +29,8 @@ int HoldemTable::seatPlayer(int64_t playerId, int64_t stack, int preferred) {
     seats_[s].occupied = true;
     seats_[s].playerId = playerId;
     seats_[s].stack = stack;
+    // Before the first deal everybody starts together.
+    seats_[s].waitingForBigBlind = bbSeat_ >= 0;
     return s;
 }
 
@@ -98,6 +100,15 @@ int HoldemTable::nextSeat(int from, bool (HoldemTable::*pred)(int) const) const 
     return -1;
 }
 
+int HoldemTable::previousSeat(int from, bool (HoldemTable::*pred)(int) const) const {
+    int n = seatCount();
+    for (int i = 1; i <= n; ++i) {
+        int s = ((from - i) % n + n) % n;
+        if ((this->*pred)(s)) return s;
+    }
+    return -1;
+}
+
 bool HoldemTable::canStartHand() const {
     if (running_) return false;
     int n = 0;
@@ -117,10 +128,21 @@ void HoldemTable::put(int s, int64_t amount) {
 
 bool HoldemTable::startHand(int64_t nowMs) {
     if (!canStartHand()) return false;
+    // After the first deal the big blind moves on one player (newcomers
+    // included); newcomers anywhere else wait for it. Nobody waits when that
+    // would leave fewer than two players.
+    const bool placed = nextButton_ >= 0 && nextButton_ < seatCount() && eligible(nextButton_);
+    const int bigBlind = bbSeat_ >= 0 && !placed ? nextSeat(bbSeat_, &HoldemTable::eligible) : -1;
+    auto dealIn = [&](int s, bool letWaiting) {
+        return eligible(s) && (letWaiting || !seats_[s].waitingForBigBlind || s == bigBlind);
+    };
+    int ready = 0;
+    for (int s = 0; s < seatCount(); ++s)
+        if (dealIn(s, false)) ++ready;
     int count = 0;
     for (int s = 0; s < seatCount(); ++s) {
         Seat& st = seats_[s];
-        bool in = eligible(s);
+        bool in = dealIn(s, ready < 2);
         st.inHand = in;
         st.folded = false;
         st.allIn = false;
@@ -130,16 +152,27 @@ bool HoldemTable::startHand(int64_t nowMs) {
         st.actedLevel = 0;
         st.lastAction = -1;
         st.hole[0] = st.hole[1] = kNoCard;
-        if (in) ++count;
+        if (in) {
+            st.waitingForBigBlind = false;
+            ++count;
+        }
     }
 
-    if (nextButton_ >= 0 && nextButton_ < seatCount() && eligible(nextButton_)) {
+    if (placed) {
         dealer_ = nextButton_;
-    } else {
+    } else if (bigBlind < 0) {
         dealer_ = nextSeat(dealer_ < 0 ? seatCount() - 1 : dealer_, &HoldemTable::dealtIn);
     }
     nextButton_ = -1;
-    if (count == 2) {
+    if (bigBlind >= 0) {
+        // Simplified moving button: the small blind and the button are the
+        // players before the big blind, so nobody skips a blind (the button
+        // may stay put or jump a seat instead). Heads-up the other player has
+        // the button and posts the small blind.
+        bbSeat_ = bigBlind;
+        sbSeat_ = previousSeat(bbSeat_, &HoldemTable::dealtIn);
+        dealer_ = count == 2 ? sbSeat_ : previousSeat(sbSeat_, &HoldemTable::dealtIn);
+    } else if (count == 2) {
         // Heads-up: the button posts the small blind and acts first before the flop.
         sbSeat_ = dealer_;
         bbSeat_ = nextSeat(dealer_, &HoldemTable::dealtIn);
@@ -166,7 +199,6 @@ bool HoldemTable::startHand(int64_t nowMs) {
     // A short blind still sets the full big blind as the bet to match.
     currentBet_ = config_.bigBlind;
     minRaise_ = config_.bigBlind;
-    fullRaiseBet_ = config_.bigBlind;
 
     for (int c = 0; c < 2; ++c) {
         int s = dealer_;
@@ -219,7 +251,9 @@ bool HoldemTable::canRaise(int s) const {
     if (!running_ || !canAct(s)) return false;
     const Seat& st = seats_[s];
     if (st.stack <= currentBet_ - st.roundChip) return false;
-    if (st.acted && fullRaiseBet_ <= st.actedLevel) return false;  // not reopened by a short all-in
+    // Betting reopens for a player who already acted once the raises since
+    // (several short all-ins together, or one full raise) make a full raise.
+    if (st.acted && currentBet_ - st.actedLevel < minRaise_) return false;
     for (int o = 0; o < seatCount(); ++o)
         if (o != s && canAct(o)) return true;
     return false;
@@ -316,11 +350,8 @@ ActResult HoldemTable::apply(int s, ChipAction action, int64_t amount, int64_t n
         shown = allIn ? ChipAction::AllIn : ChipAction::Raise;
         put(s, add);
         if (raiseBy > 0) {
-            // Only a full raise sets the next minimum and reopens the betting.
-            if (raiseBy >= minRaise_) {
-                minRaise_ = raiseBy;
-                fullRaiseBet_ = st.roundChip;
-            }
+            // Only a full raise sets the next minimum.
+            if (raiseBy >= minRaise_) minRaise_ = raiseBy;
             currentBet_ = st.roundChip;
         }
         break;
@@ -369,7 +400,6 @@ void HoldemTable::finishRound(int64_t nowMs) {
     }
     currentBet_ = 0;
     minRaise_ = config_.bigBlind;
-    fullRaiseBet_ = 0;
     if (liveCount() <= 1) {
         settle(false);
         return;

@@ -57,6 +57,8 @@ struct Seat {
     // until the hand ends.
     bool leaving = false;
     int timeouts = 0;  // consecutive action time-outs
+    // Seated since the last deal: waits for the big blind to reach the seat.
+    bool waitingForBigBlind = false;
 
     bool inHand = false;
     bool folded = false;
@@ -199,6 +201,8 @@ public:
 private:
     bool eligible(int s) const;
     int nextSeat(int from, bool (HoldemTable::*pred)(int) const) const;
+    int previousSeat(int from, bool (HoldemTable::*pred)(int) const) const;
+    void placeButtonAndBlinds(int count);
     bool dealtIn(int s) const { return seats_[s].occupied && seats_[s].inHand; }
     bool live(int s) const { return dealtIn(s) && !seats_[s].folded; }
     bool canAct(int s) const { return live(s) && !seats_[s].allIn; }
@@ -233,7 +237,6 @@ private:
     int toAct_ = -1;
     int64_t currentBet_ = 0;
     int64_t minRaise_ = 0;
-    int64_t fullRaiseBet_ = 0;
     int64_t deadline_ = 0;
     int64_t fees_ = 0;
 };
