@@ -74,6 +74,10 @@ int64_t HoldemTable::removePlayer(int s, int64_t nowMs) {
     return back;
 }
 
+void HoldemTable::setAutoMuck(int s, bool on) {
+    if (s >= 0 && s < seatCount() && seats_[s].occupied) seats_[s].autoMuck = on;
+}
+
 void HoldemTable::setSittingOut(int s, bool out) {
     if (s >= 0 && s < seatCount() && seats_[s].occupied) seats_[s].sittingOut = out;
 }
@@ -199,6 +203,7 @@ bool HoldemTable::startHand(int64_t nowMs) {
     // A short blind still sets the full big blind as the bet to match.
     currentBet_ = config_.bigBlind;
     minRaise_ = config_.bigBlind;
+    lastAggressor_ = -1;
 
     for (int c = 0; c < 2; ++c) {
         int s = dealer_;
@@ -350,6 +355,7 @@ ActResult HoldemTable::apply(int s, ChipAction action, int64_t amount, int64_t n
         shown = allIn ? ChipAction::AllIn : ChipAction::Raise;
         put(s, add);
         if (raiseBy > 0) {
+            lastAggressor_ = s;
             // Only a full raise sets the next minimum.
             if (raiseBy >= minRaise_) minRaise_ = raiseBy;
             currentBet_ = st.roundChip;
@@ -393,6 +399,8 @@ void HoldemTable::revealTo(int8_t st) {
 
 void HoldemTable::finishRound(int64_t nowMs) {
     toAct_ = -1;
+    const int aggressor = lastAggressor_;
+    lastAggressor_ = -1;
     for (Seat& st : seats_) {
         st.roundChip = 0;
         st.acted = false;
@@ -405,11 +413,17 @@ void HoldemTable::finishRound(int64_t nowMs) {
         return;
     }
     if (deskState_ >= street::kRiver) {
-        std::vector<int> shown;
-        for (int s = 0; s < seatCount(); ++s)
-            if (live(s)) shown.push_back(s);
-        events_.push_back(ev::Showdown{shown});
-        settle(true);
+        if (actorCount() <= 1) {
+            // Somebody is all in: every hand is shown.
+            std::vector<int> shown;
+            for (int s = 0; s < seatCount(); ++s)
+                if (live(s)) shown.push_back(s);
+            events_.push_back(ev::Showdown{shown});
+            settle(true);
+        } else {
+            lastAggressor_ = aggressor;  // settle orders the showdown from it
+            settle(true, true);
+        }
         return;
     }
     ++round_;
@@ -440,7 +454,7 @@ void HoldemTable::finishRound(int64_t nowMs) {
     events_.push_back(ev::NextPlayer{round_, minRaise_, currentBet_, first, canRaise(first)});
 }
 
-void HoldemTable::settle(bool showdown) {
+void HoldemTable::settle(bool showdown, bool ordered) {
     const int n = seatCount();
     toAct_ = -1;
     std::vector<Evaluation> eval(static_cast<size_t>(n));
@@ -448,6 +462,7 @@ void HoldemTable::settle(bool showdown) {
         for (int s = 0; s < n; ++s)
             if (live(s)) eval[s] = evaluateSeven(fullBoard_.data(), seats_[s].hole);
     }
+    std::vector<bool> mucked(static_cast<size_t>(n), false);
 
     // Pots from the contribution levels; a level nobody still in the hand
     // reached (someone who left or folded put in more) joins the pot below it.
@@ -483,6 +498,38 @@ void HoldemTable::settle(bool showdown) {
         for (int s = 0; s < n; ++s)
             if (live(s)) pots.front().eligible.push_back(s);
     }
+
+    if (showdown && ordered) {
+        // Shown in turn; a hand that cannot win part of any pot it is in,
+        // against the hands already shown, may be mucked.
+        int first = lastAggressor_ >= 0 && live(lastAggressor_) ? lastAggressor_ : nextSeat(dealer_, &HoldemTable::live);
+        std::vector<HandValue> bestShown(pots.size(), 0);
+        std::vector<bool> anyShown(pots.size(), false);
+        ev::Showdown order;
+        for (int i = 0; i < n; ++i) {
+            int s = (first + i) % n;
+            if (!live(s)) continue;
+            bool canWin = false;
+            for (size_t p = 0; p < pots.size(); ++p) {
+                const auto& el = pots[p].eligible;
+                if (std::find(el.begin(), el.end(), s) == el.end()) continue;
+                if (!anyShown[p] || eval[s].value >= bestShown[p]) canWin = true;
+            }
+            if (!canWin && seats_[s].autoMuck) {
+                mucked[s] = true;
+                continue;
+            }
+            order.seats.push_back(s);
+            for (size_t p = 0; p < pots.size(); ++p) {
+                const auto& el = pots[p].eligible;
+                if (std::find(el.begin(), el.end(), s) == el.end()) continue;
+                if (!anyShown[p] || eval[s].value > bestShown[p]) bestShown[p] = eval[s].value;
+                anyShown[p] = true;
+            }
+        }
+        events_.push_back(std::move(order));
+    }
+    lastAggressor_ = -1;
 
     std::vector<int64_t> won(static_cast<size_t>(n), 0);
     std::vector<int> group(static_cast<size_t>(n), -1);
@@ -523,7 +570,7 @@ void HoldemTable::settle(bool showdown) {
         fees_ += fee;
         end.fees += fee;
         st.stack += gain;
-        bool atShowdown = showdown && live(s);
+        bool atShowdown = showdown && live(s) && !mucked[s];
         if (live(s) || won[s] > 0) {
             WinRecord r;
             r.seat = s;

@@ -1042,6 +1042,7 @@ private:
             freeBots_.push_back(bot);
             return;
         }
+        d.table.setAutoMuck(seat, true);  // bots muck beaten hands
         Member m;
         m.userId = bot;
         m.bot = true;

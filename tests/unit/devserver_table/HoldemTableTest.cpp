@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <random>
@@ -463,5 +464,54 @@ TEST(HoldemTable, ShortAllInsAddingUpToAFullRaiseReopenTheBetting) {
         EXPECT_EQ(t.canRaise(3), c.reopened) << c.name;
         const int64_t reRaise = t.chipToCall(3) + t.minRaise();
         EXPECT_EQ(t.act(3, ChipAction::Raise, reRaise, 0), c.reopened ? ActResult::Ok : ActResult::Illegal) << c.name;
+    }
+}
+
+// Who shows at the showdown and in what order: the river's aggressor first
+// (else the first seat after the button), clockwise; bots muck hands that can
+// win nothing; when somebody is all in every hand is shown.
+TEST(HoldemTable, ShowdownOrderAndMucking) {
+    struct Case {
+        const char* name;
+        std::vector<int> bots;
+        int riverBettor;  // -1: checked through
+        bool allInPreflop;
+        std::vector<int> shown;
+    };
+    // Seat 0 holds aces, seat 1 kings, seat 2 four-five; the board pairs nobody.
+    const Case cases[] = {
+        {"the river bettor shows first, then clockwise", {}, 1, false, {1, 2, 0}},
+        {"a bot behind a better hand mucks", {2}, 1, false, {1, 0}},
+        {"checked through: first seat after the button", {}, -1, false, {0, 1, 2}},
+        {"checked through, beaten bots muck", {1, 2}, -1, false, {0}},
+        {"all in: every hand shown, bots too", {0, 1, 2}, -1, true, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        HoldemTable t(smallDesk(3), 1);
+        for (int s = 0; s < 3; ++s) t.seatPlayer(s + 1, 100, s);
+        for (int s : c.bots) t.setAutoMuck(s, true);
+        t.setNextButton(2);
+        t.scriptDeck(parseCards("Ah Kc 4h Ad Kd 5s 2c 7d 9h Js 3c"));
+        ASSERT_TRUE(t.startHand(0));
+        while (t.handRunning()) {
+            int s = t.toAct();
+            ActResult r;
+            if (c.allInPreflop) r = t.act(s, t.canRaise(s) ? ChipAction::AllIn : ChipAction::Call, 0, 0);
+            else if (t.deskState() == street::kRiver && s == c.riverBettor && t.currentBet() == 0)
+                r = t.act(s, ChipAction::Raise, 10, 0);
+            else r = t.act(s, t.chipToCall(s) > 0 ? ChipAction::Call : ChipAction::Check, 0, 0);
+            ASSERT_EQ(r, ActResult::Ok) << c.name;
+        }
+        auto events = t.takeEvents();
+        auto shows = only<ev::Showdown>(events);
+        ASSERT_EQ(shows.size(), 1u) << c.name;
+        EXPECT_EQ(shows[0].seats, c.shown) << c.name;
+        auto wins = only<ev::Winners>(events);
+        ASSERT_EQ(wins.size(), 1u);
+        for (const WinRecord& w : wins[0].records) {
+            bool shown = std::find(c.shown.begin(), c.shown.end(), w.seat) != c.shown.end();
+            EXPECT_EQ(w.handType != 0, shown) << c.name << ": a mucked hand's type stays hidden, seat " << w.seat;
+        }
+        EXPECT_EQ(t.seat(0).stack, 100 + (c.allInPreflop ? 200 : c.riverBettor >= 0 ? 24 : 4)) << c.name;
     }
 }
