@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
     o.handPauseMs = 0;
     o.actionTimeoutMs = 30000;
     o.seed = 7;
+    // Every client comes from this one address.
+    o.maxConnectionsPerAddress = connections + 16;
+    o.maxConnections = connections + 16;
     TableServer server(*store, o);
     if (!server.start("127.0.0.1", 0)) return 1;
 

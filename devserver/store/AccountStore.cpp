@@ -69,6 +69,10 @@ CREATE TABLE IF NOT EXISTS platform_accounts (
   account_id TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS settings (
+  key TEXT PRIMARY KEY,
+  value BLOB NOT NULL
+);
 CREATE TABLE IF NOT EXISTS purchases (
   charge_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL,
@@ -342,7 +346,74 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string& path) {
         sqlite3_close(db);
         return nullptr;
     }
-    return std::unique_ptr<AccountStore>(new AccountStore(db));
+    std::unique_ptr<AccountStore> store(new AccountStore(db));
+    if (!store->loadTokenKey()) {
+        ENGINE_LOG_ERROR(kTag, "cannot keep the token key in %s", path.c_str());
+        return nullptr;
+    }
+    return store;
+}
+
+bool AccountStore::loadTokenKey() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    {
+        Stmt s(*impl_, "SELECT value FROM settings WHERE key = 'platform_token_key'");
+        if (s.row()) {
+            const void* blob = sqlite3_column_blob(s.raw(), 0);
+            int n = sqlite3_column_bytes(s.raw(), 0);
+            if (blob && n == static_cast<int>(crypto_auth_KEYBYTES)) {
+                tokenKey_.assign(static_cast<const char*>(blob), static_cast<size_t>(n));
+                return true;
+            }
+        }
+    }
+    std::string key(crypto_auth_KEYBYTES, '\0');
+    crypto_auth_keygen(reinterpret_cast<unsigned char*>(key.data()));
+    Stmt s(*impl_, "INSERT OR REPLACE INTO settings (key, value) VALUES ('platform_token_key', ?)");
+    if (s.raw()) sqlite3_bind_blob(s.raw(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (!s.exec()) return false;
+    tokenKey_ = std::move(key);
+    return true;
+}
+
+namespace {
+
+std::string tokenMac(const std::string& key, const std::string& accountId, int64_t expiresAt) {
+    const std::string message = accountId + '\n' + std::to_string(expiresAt);
+    unsigned char mac[crypto_auth_BYTES];
+    crypto_auth(mac, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                reinterpret_cast<const unsigned char*>(key.data()));
+    char hex[crypto_auth_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
+    return hex;
+}
+
+}  // namespace
+
+std::string AccountStore::platformToken(const std::string& accountId, int64_t expiresAt) const {
+    return std::to_string(expiresAt) + "." + tokenMac(tokenKey_, accountId, expiresAt);
+}
+
+bool AccountStore::checkPlatformToken(const std::string& accountId, const std::string& token,
+                                      int64_t nowSeconds) const {
+    const size_t dot = token.find('.');
+    if (accountId.empty() || dot == std::string::npos || dot == 0 || dot > 18) return false;
+    int64_t expiresAt = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (token[i] < '0' || token[i] > '9') return false;
+        expiresAt = expiresAt * 10 + (token[i] - '0');
+    }
+    if (expiresAt < nowSeconds) return false;
+    unsigned char mac[crypto_auth_BYTES];
+    size_t macLen = 0;
+    const std::string hex = token.substr(dot + 1);
+    if (hex.size() != crypto_auth_BYTES * 2 ||
+        sodium_hex2bin(mac, sizeof mac, hex.data(), hex.size(), nullptr, &macLen, nullptr) != 0 ||
+        macLen != sizeof mac)
+        return false;
+    const std::string message = accountId + '\n' + std::to_string(expiresAt);
+    return crypto_auth_verify(mac, reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                              reinterpret_cast<const unsigned char*>(tokenKey_.data())) == 0;
 }
 
 AccountStore::AccountStore(sqlite3* db) : impl_(std::make_unique<Impl>(db)) {}
@@ -412,12 +483,15 @@ int64_t AccountStore::startSession(int64_t userId) {
         randombytes_buf(&raw, sizeof raw);
         id = static_cast<int64_t>(raw & 0x7fffffffffffffffULL);
     }
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_,
-           "INSERT INTO sessions (user_id, session_id) VALUES (?, ?) "
-           "ON CONFLICT(user_id) DO UPDATE SET session_id = excluded.session_id");
-    s.bind(1, userId).bind(2, id);
-    if (!s.exec()) return 0;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        Stmt s(*impl_,
+               "INSERT INTO sessions (user_id, session_id) VALUES (?, ?) "
+               "ON CONFLICT(user_id) DO UPDATE SET session_id = excluded.session_id");
+        s.bind(1, userId).bind(2, id);
+        if (!s.exec()) return 0;
+    }
+    sessionChanged(userId);
     return id;
 }
 
@@ -430,10 +504,29 @@ bool AccountStore::checkSession(int64_t userId, int64_t sessionId) const {
 }
 
 void AccountStore::endSession(int64_t userId) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_, "DELETE FROM sessions WHERE user_id = ?");
-    s.bind(1, userId);
-    s.exec();
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        Stmt s(*impl_, "DELETE FROM sessions WHERE user_id = ?");
+        s.bind(1, userId);
+        s.exec();
+    }
+    sessionChanged(userId);
+}
+
+int AccountStore::watchSessions(SessionWatcher watcher) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watchers_[++watchSeq_] = std::move(watcher);
+    return watchSeq_;
+}
+
+void AccountStore::unwatchSessions(int id) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    watchers_.erase(id);
+}
+
+void AccountStore::sessionChanged(int64_t userId) {
+    std::lock_guard<std::mutex> lock(watchMutex_);
+    for (auto& [id, watcher] : watchers_) watcher(userId);
 }
 
 int64_t AccountStore::money(int64_t userId) const {
@@ -600,6 +693,19 @@ bool plausibleEmail(const std::string& email) {
 
 bool plausiblePassword(const std::string& password) { return !password.empty() && password.size() <= 1024; }
 
+// A hash of a random password with the same cost as the real ones.
+const std::string& dummyHash() {
+    static const std::string hash = [] {
+        char out[crypto_pwhash_STRBYTES] = {};
+        const std::string password = randomHex(16);
+        if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+            return std::string();
+        return std::string(out);
+    }();
+    return hash;
+}
+
 }  // namespace
 
 AccountStore::SignUpResult AccountStore::signUp(const std::string& email, const std::string& password,
@@ -635,9 +741,17 @@ std::optional<std::string> AccountStore::signIn(const std::string& email, const 
         std::lock_guard<std::mutex> lock(impl_->mutex);
         Stmt s(*impl_, "SELECT account_id, password_hash FROM platform_accounts WHERE email = ?");
         s.bind(1, key);
-        if (!s.row()) return std::nullopt;
-        id = s.str(0);
-        hash = s.str(1);
+        if (s.row()) {
+            id = s.str(0);
+            hash = s.str(1);
+        }
+    }
+    if (hash.empty()) {
+        // An unknown e-mail costs the same hash as a wrong password, so the
+        // time of the answer does not tell which e-mails are registered.
+        if (crypto_pwhash_str_verify(dummyHash().c_str(), password.data(), password.size()) == 0)
+            ENGINE_LOG_ERROR(kTag, "the dummy password hash matched");
+        return std::nullopt;
     }
     if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return std::nullopt;
     return id;

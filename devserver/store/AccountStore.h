@@ -10,6 +10,8 @@
 // between takeToDesk and returnFromDesk, so the sum of all account money, all
 // desk stacks and all pots stays constant.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +78,13 @@ public:
     int64_t startSession(int64_t userId);
     bool checkSession(int64_t userId, int64_t sessionId) const;
     void endSession(int64_t userId);
+    // Told the user id after a session was started or ended, on the thread
+    // that did it (outside the store's lock). The table server keeps checked
+    // sessions bound to its connections in memory and drops them here.
+    // unwatchSessions returns once no call of that watcher is running.
+    using SessionWatcher = std::function<void(int64_t userId)>;
+    int watchSessions(SessionWatcher watcher);
+    void unwatchSessions(int id);
 
     int64_t money(int64_t userId) const;
     int32_t coins(int64_t userId) const;
@@ -127,6 +136,14 @@ public:
     std::optional<std::string> signIn(const std::string& email, const std::string& password);
     // True when `accountId` was handed out by signUp.
     bool platformAccountExists(const std::string& accountId) const;
+    // The proof of a password just checked that the login command asks for:
+    // "<expiry unix seconds>.<hex MAC>" over the account id and the expiry,
+    // made with libsodium's crypto_auth under a server key kept in the
+    // database (made at random on first use).
+    std::string platformToken(const std::string& accountId, int64_t expiresAt) const;
+    // True when `token` was made by platformToken for this account and has
+    // not expired at `nowSeconds`.
+    bool checkPlatformToken(const std::string& accountId, const std::string& token, int64_t nowSeconds) const;
 
     // Server change flags (bit set per kind of data that changed for a user);
     // the web side answers and clears them on getFlag.
@@ -143,7 +160,13 @@ public:
 
 private:
     explicit AccountStore(sqlite3* db);
+    void sessionChanged(int64_t userId);
+    bool loadTokenKey();
     std::unique_ptr<Impl> impl_;
+    std::string tokenKey_;  // crypto_auth key, set once at open
+    std::mutex watchMutex_;
+    std::map<int, SessionWatcher> watchers_;
+    int watchSeq_ = 0;
 };
 
 }  // namespace devserver

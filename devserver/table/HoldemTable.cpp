@@ -29,6 +29,8 @@ int HoldemTable::seatPlayer(int64_t playerId, int64_t stack, int preferred) {
     seats_[s].occupied = true;
     seats_[s].playerId = playerId;
     seats_[s].stack = stack;
+    // Before the first deal everybody starts together.
+    seats_[s].waitingForBigBlind = bbSeat_ >= 0;
     return s;
 }
 
@@ -72,6 +74,10 @@ int64_t HoldemTable::removePlayer(int s, int64_t nowMs) {
     return back;
 }
 
+void HoldemTable::setAutoMuck(int s, bool on) {
+    if (s >= 0 && s < seatCount() && seats_[s].occupied) seats_[s].autoMuck = on;
+}
+
 void HoldemTable::setSittingOut(int s, bool out) {
     if (s >= 0 && s < seatCount() && seats_[s].occupied) seats_[s].sittingOut = out;
 }
@@ -98,6 +104,15 @@ int HoldemTable::nextSeat(int from, bool (HoldemTable::*pred)(int) const) const 
     return -1;
 }
 
+int HoldemTable::previousSeat(int from, bool (HoldemTable::*pred)(int) const) const {
+    int n = seatCount();
+    for (int i = 1; i <= n; ++i) {
+        int s = ((from - i) % n + n) % n;
+        if ((this->*pred)(s)) return s;
+    }
+    return -1;
+}
+
 bool HoldemTable::canStartHand() const {
     if (running_) return false;
     int n = 0;
@@ -117,10 +132,21 @@ void HoldemTable::put(int s, int64_t amount) {
 
 bool HoldemTable::startHand(int64_t nowMs) {
     if (!canStartHand()) return false;
+    // After the first deal the big blind moves on one player (newcomers
+    // included); newcomers anywhere else wait for it. Nobody waits when that
+    // would leave fewer than two players.
+    const bool placed = nextButton_ >= 0 && nextButton_ < seatCount() && eligible(nextButton_);
+    const int bigBlind = bbSeat_ >= 0 && !placed ? nextSeat(bbSeat_, &HoldemTable::eligible) : -1;
+    auto dealIn = [&](int s, bool letWaiting) {
+        return eligible(s) && (letWaiting || !seats_[s].waitingForBigBlind || s == bigBlind);
+    };
+    int ready = 0;
+    for (int s = 0; s < seatCount(); ++s)
+        if (dealIn(s, false)) ++ready;
     int count = 0;
     for (int s = 0; s < seatCount(); ++s) {
         Seat& st = seats_[s];
-        bool in = eligible(s);
+        bool in = dealIn(s, ready < 2);
         st.inHand = in;
         st.folded = false;
         st.allIn = false;
@@ -130,16 +156,27 @@ bool HoldemTable::startHand(int64_t nowMs) {
         st.actedLevel = 0;
         st.lastAction = -1;
         st.hole[0] = st.hole[1] = kNoCard;
-        if (in) ++count;
+        if (in) {
+            st.waitingForBigBlind = false;
+            ++count;
+        }
     }
 
-    if (nextButton_ >= 0 && nextButton_ < seatCount() && eligible(nextButton_)) {
+    if (placed) {
         dealer_ = nextButton_;
-    } else {
+    } else if (bigBlind < 0) {
         dealer_ = nextSeat(dealer_ < 0 ? seatCount() - 1 : dealer_, &HoldemTable::dealtIn);
     }
     nextButton_ = -1;
-    if (count == 2) {
+    if (bigBlind >= 0) {
+        // Simplified moving button: the small blind and the button are the
+        // players before the big blind, so nobody skips a blind (the button
+        // may stay put or jump a seat instead). Heads-up the other player has
+        // the button and posts the small blind.
+        bbSeat_ = bigBlind;
+        sbSeat_ = previousSeat(bbSeat_, &HoldemTable::dealtIn);
+        dealer_ = count == 2 ? sbSeat_ : previousSeat(sbSeat_, &HoldemTable::dealtIn);
+    } else if (count == 2) {
         // Heads-up: the button posts the small blind and acts first before the flop.
         sbSeat_ = dealer_;
         bbSeat_ = nextSeat(dealer_, &HoldemTable::dealtIn);
@@ -166,7 +203,7 @@ bool HoldemTable::startHand(int64_t nowMs) {
     // A short blind still sets the full big blind as the bet to match.
     currentBet_ = config_.bigBlind;
     minRaise_ = config_.bigBlind;
-    fullRaiseBet_ = config_.bigBlind;
+    lastAggressor_ = -1;
 
     for (int c = 0; c < 2; ++c) {
         int s = dealer_;
@@ -219,7 +256,9 @@ bool HoldemTable::canRaise(int s) const {
     if (!running_ || !canAct(s)) return false;
     const Seat& st = seats_[s];
     if (st.stack <= currentBet_ - st.roundChip) return false;
-    if (st.acted && fullRaiseBet_ <= st.actedLevel) return false;  // not reopened by a short all-in
+    // Betting reopens for a player who already acted once the raises since
+    // (several short all-ins together, or one full raise) make a full raise.
+    if (st.acted && currentBet_ - st.actedLevel < minRaise_) return false;
     for (int o = 0; o < seatCount(); ++o)
         if (o != s && canAct(o)) return true;
     return false;
@@ -316,11 +355,9 @@ ActResult HoldemTable::apply(int s, ChipAction action, int64_t amount, int64_t n
         shown = allIn ? ChipAction::AllIn : ChipAction::Raise;
         put(s, add);
         if (raiseBy > 0) {
-            // Only a full raise sets the next minimum and reopens the betting.
-            if (raiseBy >= minRaise_) {
-                minRaise_ = raiseBy;
-                fullRaiseBet_ = st.roundChip;
-            }
+            lastAggressor_ = s;
+            // Only a full raise sets the next minimum.
+            if (raiseBy >= minRaise_) minRaise_ = raiseBy;
             currentBet_ = st.roundChip;
         }
         break;
@@ -362,6 +399,8 @@ void HoldemTable::revealTo(int8_t st) {
 
 void HoldemTable::finishRound(int64_t nowMs) {
     toAct_ = -1;
+    const int aggressor = lastAggressor_;
+    lastAggressor_ = -1;
     for (Seat& st : seats_) {
         st.roundChip = 0;
         st.acted = false;
@@ -369,17 +408,22 @@ void HoldemTable::finishRound(int64_t nowMs) {
     }
     currentBet_ = 0;
     minRaise_ = config_.bigBlind;
-    fullRaiseBet_ = 0;
     if (liveCount() <= 1) {
         settle(false);
         return;
     }
     if (deskState_ >= street::kRiver) {
-        std::vector<int> shown;
-        for (int s = 0; s < seatCount(); ++s)
-            if (live(s)) shown.push_back(s);
-        events_.push_back(ev::Showdown{shown});
-        settle(true);
+        if (actorCount() <= 1) {
+            // Somebody is all in: every hand is shown.
+            std::vector<int> shown;
+            for (int s = 0; s < seatCount(); ++s)
+                if (live(s)) shown.push_back(s);
+            events_.push_back(ev::Showdown{shown});
+            settle(true);
+        } else {
+            lastAggressor_ = aggressor;  // settle orders the showdown from it
+            settle(true, true);
+        }
         return;
     }
     ++round_;
@@ -410,7 +454,7 @@ void HoldemTable::finishRound(int64_t nowMs) {
     events_.push_back(ev::NextPlayer{round_, minRaise_, currentBet_, first, canRaise(first)});
 }
 
-void HoldemTable::settle(bool showdown) {
+void HoldemTable::settle(bool showdown, bool ordered) {
     const int n = seatCount();
     toAct_ = -1;
     std::vector<Evaluation> eval(static_cast<size_t>(n));
@@ -418,6 +462,7 @@ void HoldemTable::settle(bool showdown) {
         for (int s = 0; s < n; ++s)
             if (live(s)) eval[s] = evaluateSeven(fullBoard_.data(), seats_[s].hole);
     }
+    std::vector<bool> mucked(static_cast<size_t>(n), false);
 
     // Pots from the contribution levels; a level nobody still in the hand
     // reached (someone who left or folded put in more) joins the pot below it.
@@ -453,6 +498,38 @@ void HoldemTable::settle(bool showdown) {
         for (int s = 0; s < n; ++s)
             if (live(s)) pots.front().eligible.push_back(s);
     }
+
+    if (showdown && ordered) {
+        // Shown in turn; a hand that cannot win part of any pot it is in,
+        // against the hands already shown, may be mucked.
+        int first = lastAggressor_ >= 0 && live(lastAggressor_) ? lastAggressor_ : nextSeat(dealer_, &HoldemTable::live);
+        std::vector<HandValue> bestShown(pots.size(), 0);
+        std::vector<bool> anyShown(pots.size(), false);
+        ev::Showdown order;
+        for (int i = 0; i < n; ++i) {
+            int s = (first + i) % n;
+            if (!live(s)) continue;
+            bool canWin = false;
+            for (size_t p = 0; p < pots.size(); ++p) {
+                const auto& el = pots[p].eligible;
+                if (std::find(el.begin(), el.end(), s) == el.end()) continue;
+                if (!anyShown[p] || eval[s].value >= bestShown[p]) canWin = true;
+            }
+            if (!canWin && seats_[s].autoMuck) {
+                mucked[s] = true;
+                continue;
+            }
+            order.seats.push_back(s);
+            for (size_t p = 0; p < pots.size(); ++p) {
+                const auto& el = pots[p].eligible;
+                if (std::find(el.begin(), el.end(), s) == el.end()) continue;
+                if (!anyShown[p] || eval[s].value > bestShown[p]) bestShown[p] = eval[s].value;
+                anyShown[p] = true;
+            }
+        }
+        events_.push_back(std::move(order));
+    }
+    lastAggressor_ = -1;
 
     std::vector<int64_t> won(static_cast<size_t>(n), 0);
     std::vector<int> group(static_cast<size_t>(n), -1);
@@ -493,7 +570,7 @@ void HoldemTable::settle(bool showdown) {
         fees_ += fee;
         end.fees += fee;
         st.stack += gain;
-        bool atShowdown = showdown && live(s);
+        bool atShowdown = showdown && live(s) && !mucked[s];
         if (live(s) || won[s] > 0) {
             WinRecord r;
             r.seat = s;

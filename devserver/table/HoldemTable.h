@@ -57,6 +57,10 @@ struct Seat {
     // until the hand ends.
     bool leaving = false;
     int timeouts = 0;  // consecutive action time-outs
+    // Seated since the last deal: waits for the big blind to reach the seat.
+    bool waitingForBigBlind = false;
+    // Mucks a hand that can win nothing at a showdown instead of showing it (bots).
+    bool autoMuck = false;
 
     bool inHand = false;
     bool folded = false;
@@ -117,7 +121,10 @@ struct RoundEnd {
     int64_t pot;
     CardIndex board[5];
 };
-// Hole cards of these seats are shown to everybody.
+// Hole cards of these seats are shown to everybody, in this order: from the
+// last aggressor of the final round (or the first seat after the button when
+// nobody bet), clockwise; hands that could win nothing and were mucked are
+// left out. When nobody can act any more (all in) every hand is shown.
 struct Showdown { std::vector<int> seats; };
 struct Winners { std::vector<WinRecord> records; };
 struct HandEnded { int32_t hand; std::vector<SeatResult> results; int64_t fees; };
@@ -152,6 +159,7 @@ public:
     // that go back to the player (the stack not yet in the pot).
     int64_t removePlayer(int seat, int64_t nowMs);
     void setSittingOut(int seat, bool out);
+    void setAutoMuck(int seat, bool on);
     // Adds chips to a seat not in the running hand (buy-in). False otherwise.
     bool addChips(int seat, int64_t amount);
 
@@ -199,6 +207,8 @@ public:
 private:
     bool eligible(int s) const;
     int nextSeat(int from, bool (HoldemTable::*pred)(int) const) const;
+    int previousSeat(int from, bool (HoldemTable::*pred)(int) const) const;
+    void placeButtonAndBlinds(int count);
     bool dealtIn(int s) const { return seats_[s].occupied && seats_[s].inHand; }
     bool live(int s) const { return dealtIn(s) && !seats_[s].folded; }
     bool canAct(int s) const { return live(s) && !seats_[s].allIn; }
@@ -211,7 +221,9 @@ private:
     int nextToAct(int from) const;
     void finishRound(int64_t nowMs);
     void revealTo(int8_t street);
-    void settle(bool showdown);
+    // `ordered`: the showdown is shown hand by hand here (see ev::Showdown);
+    // otherwise the caller already showed every hand.
+    void settle(bool showdown, bool ordered = false);
     ActResult apply(int s, ChipAction action, int64_t amount, int64_t nowMs, bool timedOut);
 
     TableConfig config_;
@@ -231,9 +243,9 @@ private:
     int dealer_ = -1, sbSeat_ = -1, bbSeat_ = -1;
     int nextButton_ = -1;
     int toAct_ = -1;
+    int lastAggressor_ = -1;  // of the current betting round
     int64_t currentBet_ = 0;
     int64_t minRaise_ = 0;
-    int64_t fullRaiseBet_ = 0;
     int64_t deadline_ = 0;
     int64_t fees_ = 0;
 };

@@ -84,7 +84,10 @@ std::string botName(int64_t seq) {
     const int64_t i = (seq - 1) % kCount;
     const int64_t round = (seq - 1) / kCount;
     std::string name = kNames[i];
-    if (round > 0) name += " " + std::to_string(round + 1);
+    if (round > 0) {
+        name += ' ';
+        name += std::to_string(round + 1);
+    }
     return name;
 }
 
@@ -105,12 +108,19 @@ public:
     struct Desk;
 
     struct Connection : std::enable_shared_from_this<Connection> {
-        Connection(asio::ip::tcp::socket s, Impl& owner, uint64_t connId)
-            : socket(std::move(s)), impl(owner), id(connId) {}
+        Connection(asio::ip::tcp::socket s, Impl& owner, uint64_t connId, std::string from)
+            : socket(std::move(s)), impl(owner), id(connId), address(std::move(from)), firstRequestTimer(socket.get_executor()) {}
 
         asio::ip::tcp::socket socket;
         Impl& impl;
         uint64_t id;
+        std::string address;  // the peer's, for the per-address cap
+        // Guards against sockets that connect and never speak.
+        asio::steady_timer firstRequestTimer;
+        bool greeted = false;
+        // Frames counted in the current one-second window.
+        int64_t frameWindowStart = 0;
+        int32_t framesInWindow = 0;
         std::array<uint8_t, 8192> chunk{};
         Bytes in;
         std::deque<SharedBytes> out;
@@ -118,6 +128,7 @@ public:
         bool writing = false;
         bool closed = false;
         int64_t userId = 0;  // bound by the first request with a valid session
+        int64_t boundSession = 0;  // the session checked for userId; 0 once it changed
 
         void startRead() {
             auto self = shared_from_this();
@@ -143,6 +154,7 @@ public:
                     return;
                 }
                 if (in.size() - start < 4 + static_cast<size_t>(len)) break;
+                if (!impl.countFrame(*this)) return;
                 int32_t type = readBE32(&in[start + 4]);
                 const uint8_t* payload = &in[start + 8];
                 size_t payloadLen = static_cast<size_t>(len) - 4;
@@ -164,7 +176,14 @@ public:
                 return;
             }
             out.push_back(bytes);
-            if (!writing) writeNext();
+            if (writing) return;
+            // Written once the current handler is done: the frames it sends
+            // to this socket (a hand start, a showdown) leave in one syscall.
+            writing = true;
+            auto self = shared_from_this();
+            asio::post(socket.get_executor(), [self] {
+                if (!self->closed) self->writeNext();
+            });
         }
 
         // Everything queued goes out in one gathered write: a hand start or a
@@ -199,6 +218,7 @@ public:
             closed = true;
             if (why) ENGINE_LOG_INFO(kTag, "connection %llu: %s", static_cast<unsigned long long>(id), why);
             asio::error_code ignored;
+            firstRequestTimer.cancel();
             socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             socket.close(ignored);
             // The queued frames stay until the pending write's handler has run:
@@ -253,9 +273,15 @@ public:
         freeBots_ = store_.bots();
         std::reverse(freeBots_.begin(), freeBots_.end());
         botSeq_ = static_cast<int64_t>(freeBots_.size());
+        sessionWatch_ = store_.watchSessions([this](int64_t userId) {
+            asio::post(io_, [this, userId] { unbindSession(userId); });
+        });
     }
 
-    ~Impl() { stop(); }
+    ~Impl() {
+        store_.unwatchSessions(sessionWatch_);
+        stop();
+    }
 
     // ---- lifecycle ----------------------------------------------------------
 
@@ -282,13 +308,20 @@ public:
         port_ = acceptor_.local_endpoint().port();
         accept();
         work_.emplace(asio::make_work_guard(io_));
+        std::lock_guard<std::mutex> lock(loopMutex_);
+        thread_ = std::thread([this] {
+            loopThread_ = std::this_thread::get_id();
+            io_.run();
+        });
         running_ = true;
-        thread_ = std::thread([this] { io_.run(); });
         return true;
     }
 
     void stop() {
-        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(loopMutex_);
+            if (!running_) return;
+        }
         std::promise<void> done;
         asio::post(io_, [&] {
             shutdownAll();
@@ -298,15 +331,38 @@ public:
         work_.reset();
         io_.stop();
         thread_.join();
-        running_ = false;
+        loopThread_ = std::thread::id{};
+        {
+            std::lock_guard<std::mutex> lock(loopMutex_);
+            running_ = false;
+        }
+        // Calls that were posted while the loop was stopping run here, so
+        // none of their callers waits for ever.
+        std::lock_guard<std::mutex> direct(directMutex_);
+        io_.restart();
+        io_.poll();
     }
 
+    // Runs f on the loop thread and returns its result. Before start and
+    // after stop (nothing else runs the state then) it runs on the caller's
+    // thread, one caller at a time.
     template <class F>
     auto onLoop(F&& f) -> decltype(f()) {
-        if (!running_ || std::this_thread::get_id() == thread_.get_id()) return f();
+        if (std::this_thread::get_id() == loopThread_.load()) return f();
         std::packaged_task<decltype(f())()> task(std::forward<F>(f));
         auto result = task.get_future();
-        asio::post(io_, [&task] { task(); });
+        bool posted = false;
+        {
+            std::lock_guard<std::mutex> lock(loopMutex_);
+            if (running_) {
+                asio::post(io_, [&task] { task(); });
+                posted = true;
+            }
+        }
+        if (!posted) {
+            std::lock_guard<std::mutex> direct(directMutex_);
+            task();
+        }
         return result.get();
     }
 
@@ -391,8 +447,17 @@ private:
             }
             asio::error_code ignored;
             socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_);
+            auto peer = socket.remote_endpoint(ignored);
+            std::string from = ignored ? std::string("?") : peer.address().to_string();
+            if (!admit(from)) {
+                socket.close(ignored);
+                accept();
+                return;
+            }
+            auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_, from);
             conns_[conn->id] = conn;
+            ++perAddress_[conn->address];
+            armFirstRequest(*conn);
             conn->startRead();
             accept();
         });
@@ -427,6 +492,8 @@ private:
     }
 
     void onClosed(Connection& c) {
+        auto counted = perAddress_.find(c.address);
+        if (counted != perAddress_.end() && conns_.count(c.id) && --counted->second <= 0) perAddress_.erase(counted);
         if (c.userId != 0) {
             auto it = userConn_.find(c.userId);
             if (it != userConn_.end() && it->second.lock().get() == &c) userConn_.erase(it);
@@ -464,6 +531,7 @@ private:
         case code::kSync:
             // The keep-alive carries no user header: nothing to check.
             if (!decodeSync(p, n)) return rejectShort(c, type);
+            greet(c);
             c.send(makeFrame([](mina::IOBuffer& b) { encodeSyncResponse(b); }));
             return true;
         case code::kPing:
@@ -509,6 +577,8 @@ private:
     }
 
     bool authenticate(Connection& c, const wire::Header& h) {
+        // The session this connection already proved: no store query on the loop.
+        if (c.boundSession != 0 && c.userId == h.userId && c.boundSession == h.sessionId) return true;
         bool sameUser = c.userId == 0 || c.userId == h.userId;
         if (!sameUser || !store_.checkSession(h.userId, h.sessionId)) {
             ENGINE_LOG_WARN(kTag, "connection %llu: session check failed for user %lld",
@@ -516,6 +586,8 @@ private:
             sendError(c, wire::error::kSessionInvalid);
             return false;
         }
+        c.boundSession = h.sessionId;
+        greet(c);
         if (c.userId == 0) {
             c.userId = h.userId;
             auto old = userConn_[h.userId].lock();
@@ -524,6 +596,65 @@ private:
             if (Member* m = member(h.userId)) m->conn = c.shared_from_this();
         }
         return true;
+    }
+
+    // ---- connection limits and session bindings --------------------------------
+
+    bool admit(const std::string& from) {
+        if (options_.maxConnections > 0 && static_cast<int64_t>(conns_.size()) >= options_.maxConnections) {
+            ENGINE_LOG_WARN(kTag, "connection from %s refused: %d connections open", from.c_str(),
+                            static_cast<int>(conns_.size()));
+            return false;
+        }
+        auto it = perAddress_.find(from);
+        if (options_.maxConnectionsPerAddress > 0 && it != perAddress_.end() &&
+            it->second >= options_.maxConnectionsPerAddress) {
+            ENGINE_LOG_WARN(kTag, "connection from %s refused: %d connections open from that address", from.c_str(),
+                            it->second);
+            return false;
+        }
+        return true;
+    }
+
+    void armFirstRequest(Connection& c) {
+        if (options_.firstRequestTimeoutMs <= 0) return;
+        c.firstRequestTimer.expires_after(std::chrono::milliseconds(options_.firstRequestTimeoutMs));
+        std::weak_ptr<Connection> weak = c.shared_from_this();
+        c.firstRequestTimer.async_wait([weak](const asio::error_code& ec) {
+            auto conn = weak.lock();
+            if (ec || !conn || conn->greeted) return;
+            conn->close("no valid request in time, closing");
+        });
+    }
+
+    void greet(Connection& c) {
+        if (c.greeted) return;
+        c.greeted = true;
+        c.firstRequestTimer.cancel();
+    }
+
+    // False (the connection is closed) past the frame rate allowed.
+    bool countFrame(Connection& c) {
+        if (options_.maxFramesPerSecond <= 0) return true;
+        int64_t now = nowMs();
+        if (now - c.frameWindowStart >= 1000) {
+            c.frameWindowStart = now;
+            c.framesInWindow = 0;
+        }
+        if (++c.framesInWindow <= options_.maxFramesPerSecond) return true;
+        ENGINE_LOG_WARN(kTag, "connection %llu: more than %d frames a second, closing",
+                        static_cast<unsigned long long>(c.id), options_.maxFramesPerSecond);
+        c.close(nullptr);
+        return false;
+    }
+
+    // The user's session was started anew or ended: the connection bound to
+    // the old one proves its session again with its next request (and fails
+    // unless it carries the new one).
+    void unbindSession(int64_t userId) {
+        auto it = userConn_.find(userId);
+        if (it == userConn_.end()) return;
+        if (auto conn = it->second.lock()) conn->boundSession = 0;
     }
 
     Member* member(int64_t userId) {
@@ -911,6 +1042,7 @@ private:
             freeBots_.push_back(bot);
             return;
         }
+        d.table.setAutoMuck(seat, true);  // bots muck beaten hands
         Member m;
         m.userId = bot;
         m.bot = true;
@@ -1257,7 +1389,11 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     asio::ip::tcp::acceptor acceptor_;
     std::thread thread_;
-    std::atomic<bool> running_{false};
+    std::atomic<std::thread::id> loopThread_{};
+    std::mutex loopMutex_;    // guards running_ against start and stop
+    std::mutex directMutex_;  // one caller at a time while no loop runs
+    bool running_ = false;
+    int sessionWatch_ = 0;
     std::string host_;
     uint16_t port_ = 0;
 
@@ -1265,6 +1401,7 @@ private:
     std::unordered_map<uint64_t, std::shared_ptr<Connection>> conns_;
     std::unordered_map<int64_t, std::weak_ptr<Connection>> userConn_;
     std::unordered_map<int64_t, Member> members_;
+    std::unordered_map<std::string, int> perAddress_;
     std::map<int32_t, std::shared_ptr<Desk>> desks_;
     std::vector<int64_t> freeBots_;
     uint64_t connSeq_ = 0;

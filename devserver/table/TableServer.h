@@ -7,8 +7,9 @@
 // desks' cut (feesTaken).
 //
 // Every request but the keep-alive carries a user id and session id, checked
-// against the store; a wrong pair is answered with the session-invalid error
-// and nothing else. A frame that is malformed (length below 4 or above the
+// against the store once per connection and then kept bound to it in memory
+// (until the user's session changes); a wrong pair is answered with the
+// session-invalid error and nothing else. A frame that is malformed (length below 4 or above the
 // limit, unknown type, payload shorter than its fields) closes that
 // connection; the others are served on.
 #include <cstdint>
@@ -43,6 +44,13 @@ struct TableServerOptions {
     int32_t defaultDeskType = 10001;  // a join nobody announced goes here
     int32_t maxFrameBytes = 64 * 1024;
     int32_t giftPrice = 100;     // per recipient
+    // A hostile or broken client closes only itself: a socket that sends no
+    // valid first request in time, more connections than the caps, or more
+    // frames a second than allowed is closed with a log line.
+    int32_t firstRequestTimeoutMs = 10000;
+    int32_t maxConnections = 4096;
+    int32_t maxConnectionsPerAddress = 64;
+    int32_t maxFramesPerSecond = 100;
     int64_t botMoney = 1'000'000'000;
 };
 

@@ -13,7 +13,10 @@ namespace {
 constexpr const char* kTag = "WEB";
 
 // Argument positions of the login list.
+// The host's third bindService text arrives at kFacebookToken: the Facebook
+// token, or the account platform's token for an e-mail account.
 enum LoginArg { kClientType = 0, kVersion = 1, kDeviceId = 3, kAccountId = 4, kFacebookId = 9, kFacebookToken = 10 };
+constexpr size_t kPlatformToken = kFacebookToken;
 constexpr size_t kLoginArgCount = 12;
 
 // The desktop host signs a guest in with its device-bound guest id as the
@@ -59,6 +62,10 @@ Json userArray(const AccountStore::User& u, int64_t sessionId) {
 
 }  // namespace
 
+std::string WebServer::platformTokenFor(const std::string& accountId) const {
+    return store_.platformToken(accountId, engine::clock().wallMillis() / 1000 + kPlatformTokenSeconds);
+}
+
 Json WebServer::handleLogin(const Json& args) const {
     const int64_t now = engine::clock().wallMillis() / 1000;
     if (!args.is_array() || args.size() < kLoginArgCount) {
@@ -78,9 +85,14 @@ Json WebServer::handleLogin(const Json& args) const {
         // A guest: the account belongs to the installation's device id.
         user = store_.findOrCreateGuest(deviceId, startingMoney_);
     } else if (!accountId.empty()) {
-        // The platform's account id is the proof of an e-mail sign-in: it must be one we issued.
+        // An e-mail sign-in proves itself with the token the platform gave
+        // for the password it checked; the account id alone proves nothing.
         if (!store_.platformAccountExists(accountId)) {
             ENGINE_LOG_WARN(kTag, "login with an unknown platform account");
+            return Json::array({kLoginUnknownPlatformAccount});
+        }
+        if (!store_.checkPlatformToken(accountId, textAt(args, kPlatformToken), now)) {
+            ENGINE_LOG_WARN(kTag, "login with a platform account and no valid token");
             return Json::array({kLoginUnknownPlatformAccount});
         }
         user = store_.findOrCreateLinked(2, accountId, deviceId, startingMoney_);

@@ -154,7 +154,7 @@ bool WebServer::start(const std::string& host, int port) {
         std::string id;
         switch (store_.signUp(email, password, &id)) {
             case AccountStore::SignUpResult::Ok:
-                return answerJson(res, Json{{"ok", true}, {"accountId", id}});
+                return answerJson(res, Json{{"ok", true}, {"accountId", id}, {"token", platformTokenFor(id)}});
             case AccountStore::SignUpResult::Registered:
                 return answerJson(res, platformError("registered"));
             case AccountStore::SignUpResult::Invalid:
@@ -167,7 +167,7 @@ bool WebServer::start(const std::string& host, int port) {
         if (!readCredentials(req.body, email, password)) return answerJson(res, platformError("invalid"));
         auto id = store_.signIn(email, password);
         if (!id) return answerJson(res, platformError("bad_credentials"));
-        answerJson(res, Json{{"ok", true}, {"accountId", *id}});
+        answerJson(res, Json{{"ok", true}, {"accountId", *id}, {"token", platformTokenFor(*id)}});
     });
 
     http->Post("/sandbox/purchase", [this](const httplib::Request& req, httplib::Response& res) {

@@ -38,6 +38,8 @@ public:
     // Login result codes (element 0 of the login reply).
     static constexpr int kLoginAccountUnusable = 11;
     static constexpr int kLoginUnknownPlatformAccount = 7001;
+    // How long the account platform's token for a checked password holds.
+    static constexpr int64_t kPlatformTokenSeconds = 600;
     static constexpr int kLoginFacebookRefused = 7002;
 
     // Change flag raised when a user's chips or coins changed behind the client.
@@ -135,6 +137,9 @@ public:
 private:
     Json handleBatch(const Json& args) const;
     Json handleLogin(const Json& args) const;
+    // What the account platform hands the client with a checked password:
+    // the login command takes an e-mail account only with it.
+    std::string platformTokenFor(const std::string& accountId) const;
     void countServed(const std::string& className, const std::string& function) const;
     template <class Hook>
     Hook hook(const Hook& h) const {

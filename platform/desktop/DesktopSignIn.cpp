@@ -131,7 +131,10 @@ void DesktopSignIn::emailNow(Way way, const std::string& email, const std::strin
         store_.setSecureString(kLastPasswordKey, password);
         store_.setIntegerForKey(kLastWayKey, kEmail);
         ENGINE_LOG_INFO(kTag, "e-mail %s succeeded", what);
-        callbacks_->bindService(account->get<std::string>(), "", "", kEmail);
+        // The platform's token is the login command's proof of the password.
+        const auto token = reply->find("token");
+        const std::string proof = token != reply->end() && token->is_string() ? token->get<std::string>() : "";
+        callbacks_->bindService(account->get<std::string>(), "", proof, kEmail);
         return;
     }
     const auto error = reply->find("error");

@@ -192,13 +192,13 @@ TEST_F(DesktopHostTest, EmailSignInAndSignUpAnswerWithTheMatchingCallback) {
         std::string expected;
     };
     const Case cases[] = {
-        {"loginAsHopmark", "/account/signin", 200, R"({"ok":true,"accountId":"acc-9"})",
-         "bindService acc-9|||2"},
+        {"loginAsHopmark", "/account/signin", 200, R"({"ok":true,"accountId":"acc-9","token":"1750000600.ab12"})",
+         "bindService acc-9||1750000600.ab12|2"},
         {"loginAsHopmark", "/account/signin", 401, R"({"ok":false,"error":"bad_credentials"})",
          "hopmarkLoginFailed"},
         {"loginAsHopmark", "/account/signin", 200, R"({"ok":true})", "hopmarkLoginFailed"},
-        {"signupByHopmark", "/account/signup", 200, R"({"ok":true,"accountId":"acc-10"})",
-         "bindService acc-10|||2"},
+        {"signupByHopmark", "/account/signup", 200, R"({"ok":true,"accountId":"acc-10","token":"77.cd"})",
+         "bindService acc-10||77.cd|2"},
         {"signupByHopmark", "/account/signup", 409, R"({"ok":false,"error":"registered"})",
          "hopmarkIsregistered"},
         {"signupByHopmark", "/account/signup", 400, R"({"ok":false,"error":"invalid"})",

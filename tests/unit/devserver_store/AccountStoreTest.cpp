@@ -1,9 +1,12 @@
 #include "devserver/store/AccountStore.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -76,15 +79,51 @@ TEST(AccountStore, OneLiveSessionPerUser) {
     EXPECT_FALSE(s->checkSession(u.id, -1));
 }
 
+// Ids are whatever the cryptographic generator gives (its top bit cleared):
+// libsodium's generator is swapped for a recording one in this test's process.
 TEST(AccountStore, SessionIdsAreUnpredictable) {
+    static std::vector<uint64_t> handedOut;
+    static randombytes_implementation recording = {
+        [] { return "recording"; },
+        [] { return static_cast<uint32_t>(handedOut.size() * 2654435761u); },
+        nullptr,
+        nullptr,
+        [](void* const buf, const size_t size) {
+            auto* out = static_cast<unsigned char*>(buf);
+            for (size_t i = 0; i < size; ++i) out[i] = static_cast<unsigned char>((handedOut.size() * 131 + i * 7) ^ 0xA5);
+            if (size == sizeof(uint64_t)) {
+                uint64_t v;
+                std::memcpy(&v, buf, sizeof v);
+                handedOut.push_back(v);
+            }
+        },
+        nullptr,
+    };
+    ASSERT_EQ(randombytes_set_implementation(&recording), 0);
     auto s = memoryStore();
     auto u = s->findOrCreateGuest("d", 0);
-    std::set<int64_t> seen;
-    for (int i = 0; i < 64; ++i) seen.insert(s->startSession(u.id));
-    EXPECT_EQ(seen.size(), 64u);
-    // Not a counter: consecutive ids are far apart.
-    int64_t a = s->startSession(u.id), b = s->startSession(u.id);
-    EXPECT_GT(std::llabs(a - b), 1'000'000);
+    for (int i = 0; i < 4; ++i) {
+        int64_t id = s->startSession(u.id);
+        ASSERT_FALSE(handedOut.empty());
+        EXPECT_EQ(static_cast<uint64_t>(id), handedOut.back() & 0x7fffffffffffffffULL);
+    }
+}
+
+// Two stores (two runs of the server) never walk the same sequence.
+TEST(AccountStore, SessionIdsOfTwoStoresDoNotMeet) {
+    auto s1 = memoryStore(), s2 = memoryStore();
+    auto u1 = s1->findOrCreateGuest("d", 0), u2 = s2->findOrCreateGuest("d", 0);
+    ASSERT_EQ(u1.id, u2.id);
+    std::set<int64_t> first, second;
+    for (int i = 0; i < 64; ++i) {
+        first.insert(s1->startSession(u1.id));
+        second.insert(s2->startSession(u2.id));
+    }
+    EXPECT_EQ(first.size(), 64u);
+    EXPECT_EQ(second.size(), 64u);
+    std::vector<int64_t> common;
+    std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(common));
+    EXPECT_TRUE(common.empty());
 }
 
 TEST(AccountStore, DeskMoneyMovesOnlyWhenCovered) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <random>
@@ -374,4 +375,143 @@ TEST(HoldemTable, CancelledHandGivesEveryBetBack) {
     EXPECT_EQ(t.seat(0).stack, 100);
     EXPECT_EQ(t.seat(2).stack, 100);
     EXPECT_FALSE(t.seat(1).occupied);
+}
+
+// The button and blinds over hands with players leaving and joining: the big
+// blind moves on one player every hand (simplified moving button), nobody
+// skips the small blind or posts the big blind twice running, and newcomers
+// wait for the big blind to reach them.
+TEST(HoldemTable, ButtonAndBlindsWhenPlayersLeaveAndJoin) {
+    struct Hand {
+        std::vector<int> leave, join;  // seats, before the deal
+        int dealer, sb, bb;
+        std::vector<int> dealt;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> seats;
+        std::vector<Hand> hands;
+    };
+    const Case cases[] = {
+        {"a leaver lets nobody skip the small blind",
+         {0, 1, 2, 3},
+         {{{}, {}, 0, 1, 2, {0, 1, 2, 3}}, {{1}, {}, 0, 2, 3, {0, 2, 3}}, {{}, {}, 2, 3, 0, {0, 2, 3}}}},
+        {"three to two: last big blind has the button and posts the small blind",
+         {0, 1, 2},
+         {{{}, {}, 0, 1, 2, {0, 1, 2}}, {{0}, {}, 2, 2, 1, {1, 2}}, {{}, {}, 1, 1, 2, {1, 2}}}},
+        {"two to three: the big blind moves on to the newcomer whose turn it is",
+         {1, 3},
+         {{{}, {}, 1, 1, 3, {1, 3}}, {{}, {5}, 1, 3, 5, {1, 3, 5}}, {{}, {}, 3, 5, 1, {1, 3, 5}}}},
+        {"a newcomer waits for the big blind",
+         {0, 2, 4},
+         {{{}, {}, 0, 2, 4, {0, 2, 4}},
+          {{}, {3}, 2, 4, 0, {0, 2, 4}},
+          {{}, {}, 4, 0, 2, {0, 2, 4}},
+          {{}, {}, 0, 2, 3, {0, 2, 3, 4}}}},
+        {"a newcomer alone with one player is dealt in at once",
+         {0, 4},
+         {{{}, {}, 0, 0, 4, {0, 4}}, {{4}, {2}, 2, 2, 0, {0, 2}}}},
+    };
+    for (const Case& c : cases) {
+        HoldemTable t(smallDesk(6), 1);
+        for (int s : c.seats) t.seatPlayer(100 + s, 200, s);
+        int hand = 0;
+        for (const Hand& h : c.hands) {
+            ++hand;
+            for (int s : h.leave) t.removePlayer(s, 0);
+            for (int s : h.join) ASSERT_EQ(t.seatPlayer(100 + s, 200, s), s);
+            ASSERT_TRUE(t.startHand(0)) << c.name;
+            EXPECT_EQ(t.dealer(), h.dealer) << c.name << ", hand " << hand;
+            EXPECT_EQ(t.smallBlindSeat(), h.sb) << c.name << ", hand " << hand;
+            EXPECT_EQ(t.bigBlindSeat(), h.bb) << c.name << ", hand " << hand;
+            std::vector<int> dealt;
+            for (int s = 0; s < t.seatCount(); ++s)
+                if (t.seat(s).inHand) dealt.push_back(s);
+            EXPECT_EQ(dealt, h.dealt) << c.name << ", hand " << hand;
+            EXPECT_EQ(t.seat(h.bb).roundChip, 2) << c.name << ", hand " << hand;
+            t.takeEvents();
+            foldAround(t);
+        }
+    }
+}
+
+// Short all-ins that together make a full raise reopen the betting for a
+// player who already acted; one short all-in alone does not.
+TEST(HoldemTable, ShortAllInsAddingUpToAFullRaiseReopenTheBetting) {
+    struct Case {
+        const char* name;
+        ChipAction smallBlindDoes;
+        bool reopened;
+    };
+    const Case cases[] = {{"250 then 325 over a raise to 200", ChipAction::AllIn, true},
+                          {"250 alone over a raise to 200", ChipAction::Fold, false}};
+    for (const Case& c : cases) {
+        TableConfig cfg = smallDesk(4);
+        cfg.smallBlind = 50;
+        cfg.bigBlind = 100;
+        HoldemTable t(cfg, 1);
+        t.seatPlayer(1, 250, 0);   // button: B
+        t.seatPlayer(2, 325, 1);   // small blind: C
+        t.seatPlayer(3, 1000, 2);  // big blind
+        t.seatPlayer(4, 1000, 3);  // A, first to act
+        ASSERT_TRUE(t.startHand(0));
+        ASSERT_EQ(t.toAct(), 3);
+        ASSERT_EQ(t.act(3, ChipAction::Raise, 200, 0), ActResult::Ok);  // A raises to 200 (by 100)
+        ASSERT_EQ(t.act(0, ChipAction::AllIn, 0, 0), ActResult::Ok);    // B all in for 250 (50 more)
+        ASSERT_EQ(t.act(1, c.smallBlindDoes, 0, 0), ActResult::Ok);     // C all in for 325 (75 more), or out
+        ASSERT_EQ(t.act(2, ChipAction::Call, 0, 0), ActResult::Ok);  // the big blind calls and can still bet
+        ASSERT_EQ(t.toAct(), 3) << c.name;
+        EXPECT_EQ(t.canRaise(3), c.reopened) << c.name;
+        const int64_t reRaise = t.chipToCall(3) + t.minRaise();
+        EXPECT_EQ(t.act(3, ChipAction::Raise, reRaise, 0), c.reopened ? ActResult::Ok : ActResult::Illegal) << c.name;
+    }
+}
+
+// Who shows at the showdown and in what order: the river's aggressor first
+// (else the first seat after the button), clockwise; bots muck hands that can
+// win nothing; when somebody is all in every hand is shown.
+TEST(HoldemTable, ShowdownOrderAndMucking) {
+    struct Case {
+        const char* name;
+        std::vector<int> bots;
+        int riverBettor;  // -1: checked through
+        bool allInPreflop;
+        std::vector<int> shown;
+    };
+    // Seat 0 holds aces, seat 1 kings, seat 2 four-five; the board pairs nobody.
+    const Case cases[] = {
+        {"the river bettor shows first, then clockwise", {}, 1, false, {1, 2, 0}},
+        {"a bot behind a better hand mucks", {2}, 1, false, {1, 0}},
+        {"checked through: first seat after the button", {}, -1, false, {0, 1, 2}},
+        {"checked through, beaten bots muck", {1, 2}, -1, false, {0}},
+        {"all in: every hand shown, bots too", {0, 1, 2}, -1, true, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        HoldemTable t(smallDesk(3), 1);
+        for (int s = 0; s < 3; ++s) t.seatPlayer(s + 1, 100, s);
+        for (int s : c.bots) t.setAutoMuck(s, true);
+        t.setNextButton(2);
+        t.scriptDeck(parseCards("Ah Kc 4h Ad Kd 5s 2c 7d 9h Js 3c"));
+        ASSERT_TRUE(t.startHand(0));
+        while (t.handRunning()) {
+            int s = t.toAct();
+            ActResult r;
+            if (c.allInPreflop) r = t.act(s, t.canRaise(s) ? ChipAction::AllIn : ChipAction::Call, 0, 0);
+            else if (t.deskState() == street::kRiver && s == c.riverBettor && t.currentBet() == 0)
+                r = t.act(s, ChipAction::Raise, 10, 0);
+            else r = t.act(s, t.chipToCall(s) > 0 ? ChipAction::Call : ChipAction::Check, 0, 0);
+            ASSERT_EQ(r, ActResult::Ok) << c.name;
+        }
+        auto events = t.takeEvents();
+        auto shows = only<ev::Showdown>(events);
+        ASSERT_EQ(shows.size(), 1u) << c.name;
+        EXPECT_EQ(shows[0].seats, c.shown) << c.name;
+        auto wins = only<ev::Winners>(events);
+        ASSERT_EQ(wins.size(), 1u);
+        for (const WinRecord& w : wins[0].records) {
+            bool shown = std::find(c.shown.begin(), c.shown.end(), w.seat) != c.shown.end();
+            EXPECT_EQ(w.handType != 0, shown) << c.name << ": a mucked hand's type stays hidden, seat " << w.seat;
+        }
+        EXPECT_EQ(t.seat(0).stack, 100 + (c.allInPreflop ? 200 : c.riverBettor >= 0 ? 24 : 4)) << c.name;
+    }
 }

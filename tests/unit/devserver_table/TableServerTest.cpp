@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -461,6 +463,82 @@ TEST_F(TableServerTest, MalformedFramesCloseOnlyThatConnection) {
         ASSERT_TRUE(alive) << c.name;
         EXPECT_EQ(alive->type, 11001) << c.name;
     }
+}
+
+// A socket that never speaks, one connection too many from an address, and a
+// frame flood are each closed; the well-behaved connection is served on.
+TEST_F(TableServerTest, HostileClientsCloseOnlyThemselves) {
+    TableServerOptions o;
+    o.firstRequestTimeoutMs = 200;
+    o.maxConnectionsPerAddress = 3;
+    o.maxFramesPerSecond = 20;
+    startServer(o);
+    const std::vector<uint8_t> keepAlive = {0, 0, 0, 5, 0, 0, 0x2A, 0xF8, 1};
+    Account a = account("dev-a");
+    auto good = client(a);
+    good->request(10010, Out().i64(1));
+    ASSERT_TRUE(good->waitFor(10011));
+
+    {
+        Client silent(server_->port());
+        EXPECT_TRUE(silent.closedByServer());
+    }
+    {
+        Client second(server_->port()), third(server_->port()), fourth(server_->port());
+        EXPECT_TRUE(fourth.closedByServer());
+        second.raw(keepAlive);
+        EXPECT_EQ(second.next()->type, 11001);  // the cap counts open connections only
+    }
+    {
+        Client flood(server_->port());
+        std::vector<uint8_t> burst;
+        for (int i = 0; i < 40; ++i) burst.insert(burst.end(), keepAlive.begin(), keepAlive.end());
+        flood.raw(burst);
+        EXPECT_TRUE(flood.closedByServer());
+        EXPECT_LE(flood.seen.size(), 20u);
+    }
+    good->raw(keepAlive);
+    auto alive = good->next();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->type, 11001);
+}
+
+// The checked session stays bound to the connection until the user signs in
+// anew or out; then the old session is refused again.
+TEST_F(TableServerTest, ABoundSessionEndsWithTheUsersNextSignIn) {
+    startServer();
+    Account a = account("dev-a");
+    auto c = client(a);
+    c->request(10010, Out().i64(1));
+    ASSERT_TRUE(c->waitFor(10011));
+    c->request(10010, Out().i64(2));
+    ASSERT_TRUE(c->waitFor(10011));
+    store_->startSession(a.id);  // signed in again elsewhere
+    c->request(10010, Out().i64(3));
+    auto refused = c->next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->type, 990001);
+
+    Account b = account("dev-b");
+    auto d = client(b);
+    d->request(10010, Out().i64(4));
+    ASSERT_TRUE(d->waitFor(10011));
+    store_->endSession(b.id);
+    d->request(10010, Out().i64(5));
+    EXPECT_EQ(d->next()->type, 990001);
+}
+
+// Asked while the server stops, the loop's callers get an answer, not a hang.
+TEST_F(TableServerTest, CallsDuringStopReturn) {
+    startServer();
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        while (!done) server_->stats();
+    });
+    server_->stop();
+    server_->stats();  // after the stop: answered on this thread
+    done = true;
+    asker.join();
 }
 
 TEST_F(TableServerTest, BotsFillSeatsPlayAndChipsAreConserved) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -165,11 +166,41 @@ TEST_F(WebServerTest, FacebookAndPlatformSignInsMapToLinkedAccounts) {
     Json signup = postRaw("/account/signup", R"({"email":"a@b.co","password":"pw123456"})");
     ASSERT_EQ(signup["ok"], true);
     const std::string accountId = signup["accountId"];
-    Json mail = login(loginArgs("dev", accountId))["result"][1];
-    Json mailElsewhere = login(loginArgs("other-device", accountId))["result"][1];
+    Json mail = login(loginArgs("dev", accountId, "", signup["token"]))["result"][1];
+    Json signin = postRaw("/account/signin", R"({"email":"a@b.co","password":"pw123456"})");
+    Json mailElsewhere = login(loginArgs("other-device", accountId, "", signin["token"]))["result"][1];
     EXPECT_EQ(mail[0], mailElsewhere[0]);
     EXPECT_NE(mail[0], fb[0]);
     EXPECT_NE(mail[0], guest("dev").userId);
+}
+
+// The e-mail account id alone is no proof: the login command wants the
+// platform's token for that account, unexpired and unaltered.
+TEST_F(WebServerTest, PlatformLoginsNeedTheTokenOfACheckedPassword) {
+    Json ann = postRaw("/account/signup", R"({"email":"ann@b.co","password":"pw123456"})");
+    Json bob = postRaw("/account/signup", R"({"email":"bob@b.co","password":"pw123456"})");
+    ASSERT_EQ(ann["ok"], true);
+    ASSERT_EQ(bob["ok"], true);
+    const std::string id = ann["accountId"], token = ann["token"];
+    std::string altered = token;
+    altered.back() = altered.back() == '0' ? '1' : '0';
+    const std::string later = store->platformToken(id, kNow + 3600);
+    const std::string stretched = later.substr(0, later.find('.')) + token.substr(token.find('.'));
+    const struct {
+        const char* name;
+        std::string token;
+    } refused[] = {{"no token", ""},
+                   {"another account's token", bob["token"]},
+                   {"altered MAC", altered},
+                   {"expiry moved later", stretched},
+                   {"not a token", "12345"}};
+    for (const auto& c : refused)
+        EXPECT_EQ(login(loginArgs("dev", id, "", c.token))["result"][0], WebServer::kLoginUnknownPlatformAccount)
+            << c.name;
+    EXPECT_EQ(login(loginArgs("dev", id, "", token))["result"][0], 0);
+    clock.advanceMillis((WebServer::kPlatformTokenSeconds + 1) * 1000);
+    EXPECT_EQ(login(loginArgs("dev", id, "", token))["result"][0], WebServer::kLoginUnknownPlatformAccount)
+        << "expired";
 }
 
 TEST_F(WebServerTest, OldClientsAreToldToUpgrade) {
@@ -437,8 +468,10 @@ TEST_F(WebServerTest, AccountPlatformSignUpAndSignIn) {
     ASSERT_TRUE(up["accountId"].is_string());
     EXPECT_EQ(post("/account/signup", {{"email", "ann@example.com"}, {"password", "x"}}),
               (Json{{"ok", false}, {"error", "registered"}}));
-    EXPECT_EQ(post("/account/signin", {{"email", "ann@example.com"}, {"password", "secret-1"}}),
-              (Json{{"ok", true}, {"accountId", up["accountId"]}}));
+    Json in = post("/account/signin", {{"email", "ann@example.com"}, {"password", "secret-1"}});
+    EXPECT_EQ(in["ok"], true);
+    EXPECT_EQ(in["accountId"], up["accountId"]);
+    EXPECT_TRUE(in["token"].is_string());
     EXPECT_EQ(post("/account/signin", {{"email", "ann@example.com"}, {"password", "secret-2"}}),
               (Json{{"ok", false}, {"error", "bad_credentials"}}));
     EXPECT_EQ(post("/account/signin", {{"email", "bob@example.com"}, {"password", "secret-1"}})["error"],
@@ -487,32 +520,60 @@ TEST_F(WebServerTest, SessionIdsAndPasswordsStayOutOfTheLog) {
     EXPECT_EQ(text.find("hunter2"), std::string::npos);
 }
 
+// Two threads per device sign in and send a batch at once: every reply is
+// read, a batch runs its command only with the live session, and a refused
+// one carried a session that is no longer live.
 TEST_F(WebServerTest, ConcurrentLoginsAndBatches) {
-    constexpr int kThreads = 6;
+    constexpr int kThreads = 6, kRounds = 5;
+    struct Outcome {
+        int64_t userId = -1, sessionId = 0;
+        Json loginCode, batch;
+    };
+    std::vector<std::vector<Outcome>> outcomes(kThreads, std::vector<Outcome>(kRounds));
     std::vector<std::thread> threads;
-    std::atomic<int> good{0};
-    std::atomic<int> ran{0};  // batches whose session was still the live one
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", server->port());
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < kRounds; ++i) {
+                Outcome& o = outcomes[t][i];
                 Json doc = {{"tUri", "LoginTH.processLogin"}, {"args", loginArgs("dev-" + std::to_string(t % 3))}};
                 auto res = c.Post("/json/gateway2.php", doc.dump(), "application/json");
                 if (!res) continue;
-                Json u = Json::parse(res->body, nullptr, false)["result"][1];
-                Json args = Json::array({"5", "87", u[0].dump(), u[1].dump(), "1",
+                Json login = Json::parse(res->body, nullptr, false)["result"];
+                o.loginCode = login[0];
+                if (o.loginCode != 0) continue;
+                o.userId = login[1][0].get<int64_t>();
+                o.sessionId = login[1][1].get<int64_t>();
+                Json args = Json::array({"5", "87", std::to_string(o.userId), std::to_string(o.sessionId), "1",
                                          Json::array({Json::array({"User.php", "getUserCoin", Json::array()})})});
                 res = c.Post("/json/gateway2.php", Json{{"tUri", "CommandTH.sendCommand"}, {"args", args}}.dump(),
                              "application/json");
-                if (res && res->status == 200) ++good;
-                if (res && Json::parse(res->body, nullptr, false)["result"][0] == 0) ++ran;
+                if (res) o.batch = Json::parse(res->body, nullptr, false)["result"];
             }
         });
     }
     for (auto& th : threads) th.join();
-    EXPECT_EQ(good.load(), kThreads * 5);
-    EXPECT_EQ(server->servedCount("LoginTH", "processLogin"), kThreads * 5);
-    EXPECT_EQ(server->servedCount("User.php", "getUserCoin"), ran.load());
-    EXPECT_EQ(store->findOrCreateGuest("dev-0", 0).id, guest("dev-0").userId);
-    EXPECT_EQ(store->user(4), std::nullopt) << "three devices, three accounts";
+
+    int ran = 0;
+    std::map<int64_t, int> liveSessions;
+    for (int t = 0; t < kThreads; ++t) {
+        for (const Outcome& o : outcomes[t]) {
+            ASSERT_EQ(o.loginCode, 0);
+            EXPECT_EQ(o.userId, store->findOrCreateGuest("dev-" + std::to_string(t % 3), 0).id);
+            ASSERT_TRUE(o.batch.is_array() && o.batch.size() >= 2) << o.batch.dump();
+            if (o.batch[0] == 0) {
+                ++ran;
+                EXPECT_EQ(o.batch[1], Json::array({Json::array({server->startingMoney(), 0})}));
+            } else {
+                EXPECT_EQ(o.batch[0], 3);
+                EXPECT_TRUE(o.batch[1].empty());
+                EXPECT_FALSE(store->checkSession(o.userId, o.sessionId)) << "refused with the live session";
+            }
+            if (store->checkSession(o.userId, o.sessionId)) ++liveSessions[o.userId];
+        }
+    }
+    EXPECT_EQ(server->servedCount("LoginTH", "processLogin"), kThreads * kRounds);
+    EXPECT_EQ(server->servedCount("User.php", "getUserCoin"), ran);
+    EXPECT_EQ(liveSessions.size(), 3u) << "three devices, three accounts";
+    for (auto [user, live] : liveSessions) EXPECT_EQ(live, 1) << "one live session for user " << user;
 }
