@@ -35,7 +35,7 @@ engine::RefPtr<LotteryBetItem> LotteryBetItem::create(int index, const std::stri
     item->addChild(button);
     auto coin = engine::Sprite::create(std::string(tex::COIN_PREFIX) + std::to_string(index + 1) + ".png",
                                        engine::Size(22, 22));
-    coin->setPosition(-26, 0);
+    coin->setPosition(-50, 0);
     item->addChild(coin, 1);
     return item;
 }
@@ -112,7 +112,7 @@ bool LotteryDialog::initLottery() {
     panel->addChild(wheel, 1);
 
     auto bets = LotteryBetPanel::create();
-    bets->setPosition(590, 330);
+    bets->setPosition(610, 330);
     panel_ = bets.get();
     panel->addChild(bets, 2);
 

@@ -22,6 +22,8 @@ std::string anyText() { return RUtils::getInstance()->getString(R::string::slot_
 // Reel positions in the panel.
 constexpr engine::Vec2 kReelAt(160, 150);
 constexpr engine::Vec2 kLeverAt(560, 145);
+// Rows of the bet pop-up.
+constexpr float kBetGap = 68;
 }  // namespace
 
 // --- bet pop-up --------------------------------------------------------------------
@@ -29,7 +31,7 @@ constexpr engine::Vec2 kLeverAt(560, 145);
 engine::RefPtr<SlotBetBtn> SlotBetBtn::create(int index, int32_t cost, std::function<void(int)> chosen) {
     auto node = engine::adoptRef(new SlotBetBtn());
     if (!node->init()) return nullptr;
-    auto button = table_buttons::make(tex::BTN_BET, PokerUtil::getChipStrWithKMB(cost), 110, 18,
+    auto button = table_buttons::make(tex::BTN_BET, PokerUtil::getChipStrWithKMB(cost), 96, 18,
                                       [index, chosen] { chosen(index); });
     node->button_ = button.get();
     node->addChild(button);
@@ -51,14 +53,14 @@ void SlotBetDialog::setCosts(const std::vector<int32_t>& costs, int selected) {
     buttons_.clear();
     auto bg = getChildByName("bg");
     if (!bg) {
-        auto veil = engine::LayerColor::create(engine::Color4B(20, 10, 40, 220), 130, 50.0f * 3 + 10);
+        auto veil = engine::LayerColor::create(engine::Color4B(20, 10, 40, 220), 116, kBetGap * 3 + 8);
         veil->setName("bg");
-        veil->setPosition(-65, -5);
+        veil->setPosition(-58, -4);
         addChild(veil, -1);
     }
     for (size_t i = 0; i < costs.size(); ++i) {
         auto btn = SlotBetBtn::create(static_cast<int>(i), costs[i], chosen_);
-        btn->setPosition(0, 25 + 50.0f * static_cast<float>(i));
+        btn->setPosition(0, kBetGap / 2 + kBetGap * static_cast<float>(i));
         btn->setSelected(static_cast<int>(i) == selected);
         buttons_.push_back(btn.get());
         addChild(btn);
