@@ -293,6 +293,25 @@ TEST_F(SlotTest, OpeningRefreshesTheJackpotAndShowsTheMachine) {
     EXPECT_EQ(frontCommand(), "User.php.jackpot[]");
 }
 
+TEST_F(SlotTest, HidingFreezesTheSpinAndShowingResumesIt) {
+    openDialog();
+    pressSpin();
+    deliver(reply("[3,3,3]", 1, 1000, 20'900));
+    engine::testing::advance(0.3f);
+    slot()->hideSlotDialog();
+    engine::testing::advance(0.5f);  // the close animation
+    const float y = dialog()->getReel()->getCol(2)->getLowerStrip()->getPositionY();
+    const int stopped = slot()->getStoppedReels();
+    engine::testing::advance(3);
+    EXPECT_EQ(dialog()->getReel()->getCol(2)->getLowerStrip()->getPositionY(), y);
+    EXPECT_EQ(slot()->getStoppedReels(), stopped);
+    EXPECT_FALSE(slot()->isDialogVisible());
+    slot()->showSlotDialog();
+    RequestController::getInstance()->clear();
+    EXPECT_LT(runUntilIdle(), 10.0f);
+    EXPECT_EQ(dialog()->getReel()->getCol(2)->getRestSymbol(), 3);
+}
+
 TEST_F(SlotTest, AJackpotReplyForAnUnknownTypeOnlyRecomputesTheFreeFlag) {
     UserModel::getInstance()->responseRefreshJackpot(jackpots(true));
     ASSERT_TRUE(slot()->getHasFree());
