@@ -10,8 +10,11 @@
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
 #include "lobby/DeskConfigManager.h"
+#include "lobby/HallLayer.h"
 #include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
+#include "minigames/lottery/LotteryManager.h"
+#include "minigames/slot/SlotManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
 #include "table/GameModel.h"
@@ -64,6 +67,28 @@ void ClientWiring::wire() {
     a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
+
+    // Mini-games: configuration from the batch load, the lobby's buttons,
+    // glow, back key and layer release.
+    a.slotConfig = [](const JSONNode& n) { UserModel::getInstance()->parseSlotCfg(n); };
+    a.jackpot = [](const JSONNode& n) { UserModel::getInstance()->responseRefreshJackpot(n); };
+    a.lotteryConfig = [](const JSONNode& n) { UserModel::getInstance()->parseLotteryCfg(n); };
+    HallLinks& h = HallLinks::get();
+    h.showSlotDialog = [] {
+        SlotManager* slot = SlotManager::getInstance();
+        slot->initSlotDialog(HallManager::getInstance()->getHallLayer());
+        slot->showSlotDialog();
+    };
+    h.slotDialogVisible = [] { return SlotManager::getInstance()->isDialogVisible(); };
+    h.clearSlotDialog = [] { SlotManager::getInstance()->clearSlotDialog(); };
+    h.slotHasFree = [] { return SlotManager::getInstance()->getHasFree(); };
+    h.showLotteryDialog = [] {
+        LotteryManager* lottery = LotteryManager::getInstance();
+        lottery->initDialog(HallManager::getInstance()->getHallLayer());
+        lottery->showDialog();
+    };
+    h.lotteryDialogVisible = [] { return LotteryManager::getInstance()->isDialogVisible(); };
+    h.clearLotteryDialog = [] { LotteryManager::getInstance()->clearDialog(); };
 
     static ClientTableLinks tableLinks;
     MainGameManager::getInstance()->setTableLinks(&tableLinks);

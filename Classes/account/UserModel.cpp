@@ -6,6 +6,8 @@
 #include "common/ServerInterfaces.h"
 #include "engine/Log.h"
 #include "host/HostCalls.h"
+#include "minigames/lottery/LotteryManager.h"
+#include "minigames/slot/SlotManager.h"
 #include "net/gateway/Command.h"
 #include "net/gateway/RequestController.h"
 #include "storage/LocalDataManager.h"
@@ -76,6 +78,58 @@ void UserModel::batchLoad() { send(F::FUNCTION_BATCH_LOAD, argList({1, 4})); }
 
 void UserModel::batchLoadFirst() { send(F::FUNCTION_BATCH_LOAD, argList({4})); }
 
+void UserModel::slot(int32_t type) { send(F::FUNCTION_SLOT, argList({type})); }
+
+void UserModel::refreshJackpot() { send(F::FUNCTION_REFRESH_JACKPOT, JSONNode::array()); }
+
+void UserModel::lottery(int32_t type) { send(F::FUNCTION_LOTTERY, argList({type})); }
+
+void UserModel::parseSlotCfg(const JSONNode& result) {
+    if (!result.is_array() || result.size() < 3) return;
+    std::vector<std::unique_ptr<SlotJackpotData>> cfgs;
+    for (int i = 0; i < 3; ++i) {
+        const JSONNode entry = JSONHelper::optJSONArray(result, i);
+        std::vector<int32_t> table;
+        const JSONNode pay = JSONHelper::optJSONArray(entry, 2);
+        if (pay.is_array())
+            for (size_t k = 0; k < pay.size(); ++k) table.push_back(JSONHelper::optInt(pay, static_cast<int>(k)));
+        cfgs.push_back(std::make_unique<SlotJackpotData>(JSONHelper::optInt(entry, 0), JSONHelper::optInt(entry, 1),
+                                                         std::move(table)));
+    }
+    SlotManager::getInstance()->setSlotCfgs(std::move(cfgs));
+}
+
+void UserModel::responseRefreshJackpot(const JSONNode& result) {
+    if (!result.is_array() || result.size() < 3) return;
+    SlotManager* slots = SlotManager::getInstance();
+    for (int i = 0; i < 3; ++i) {
+        const JSONNode entry = JSONHelper::optJSONArray(result, i);
+        const JSONNode w = JSONHelper::optJSONArray(entry, 3);
+        std::unique_ptr<SlotLastWinnerInfo> winner;
+        if (w.is_array() && w.size() >= 4)
+            winner = std::make_unique<SlotLastWinnerInfo>(JSONHelper::optString(w, 1), JSONHelper::optString(w, 2),
+                                                          JSONHelper::optInt64(w, 0), JSONHelper::optString(w, 3));
+        slots->refreshSlotData(JSONHelper::optInt(entry, 0), JSONHelper::optInt64(entry, 1),
+                               JSONHelper::optInt(entry, 2) == 1, std::move(winner));
+    }
+    slots->refreshSlotDataInfo();
+}
+
+void UserModel::parseLotteryCfg(const JSONNode& result) {
+    if (!result.is_array()) return;
+    std::vector<std::unique_ptr<LotteryData>> cfgs;
+    for (size_t i = 0; i < result.size(); ++i) {
+        const JSONNode entry = JSONHelper::optJSONArray(result, static_cast<int>(i));
+        std::vector<int64_t> prizes;
+        const JSONNode p = JSONHelper::optJSONArray(entry, 2);
+        if (p.is_array())
+            for (size_t k = 0; k < p.size(); ++k) prizes.push_back(JSONHelper::optInt64(p, static_cast<int>(k)));
+        cfgs.push_back(std::make_unique<LotteryData>(JSONHelper::optInt(entry, 0), JSONHelper::optInt(entry, 1),
+                                                     std::move(prizes)));
+    }
+    LotteryManager::getInstance()->setLotteryCfgs(std::move(cfgs));
+}
+
 bool UserModel::isUIChangeActive() const {
     const LocalDataManager* local = LocalDataManager::getInstance();
     const int64_t now = CurrentTimeMillis::get() / 1000;
@@ -94,6 +148,10 @@ void UserModel::requestFailed(Command* command) {
         RequestController::getInstance()->postNotification(Messages::LOGIN_TIMEOUT);
     } else if (method == F::FUNCTION_SYNC_AFTERDESK) {
         if (!atTable()) RequestController::getInstance()->postNotification(Messages::SESSION_INVALID);
+    } else if (method == F::FUNCTION_SLOT) {
+        SlotManager::getInstance()->slotRequestFailed();
+    } else if (method == F::FUNCTION_LOTTERY) {
+        LotteryManager::getInstance()->lotteryRequestFailed();
     }
     // Other failures are ignored: a name or icon changed locally stays changed.
 }
@@ -104,6 +162,9 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_SYNC_AFTERDESK) responseAfterDesk(result);
     else if (method == F::FUNCTION_LOAD_COVERSHOW) responseCoverShow(result);
     else if (method == F::FUNCTION_LOADPLAYERDATA) responsePlayerData(result);
+    else if (method == F::FUNCTION_SLOT) SlotManager::getInstance()->slotReply(result);
+    else if (method == F::FUNCTION_REFRESH_JACKPOT) responseRefreshJackpot(result);
+    else if (method == F::FUNCTION_LOTTERY) LotteryManager::getInstance()->lotteryReply(result);
 }
 
 void UserModel::responsePlayerData(const JSONNode& result) {

@@ -42,6 +42,11 @@ public:
     void loadPlayerData(const std::vector<std::string>& uids);
     void batchLoad();
     void batchLoadFirst();
+    // The mini-games' commands: a spin of slot machine `type`, the jackpots,
+    // a spin of lottery wheel `type`.
+    void slot(int32_t type);
+    void refreshJackpot();
+    void lottery(int32_t type);
 
     // The seasonal look is on while start < now < end (device clock).
     bool isUIChangeActive() const;
@@ -56,6 +61,12 @@ public:
     void responseAfterDesk(const JSONNode& result);
     void responseCoverShow(const JSONNode& result);
     void responsePlayerData(const JSONNode& result);
+    // Machines (batch element 23): the first three [type, cost, pay table].
+    void parseSlotCfg(const JSONNode& result);
+    // Jackpot data (the jackpot reply, a slot reply's [5], batch element 24).
+    void responseRefreshJackpot(const JSONNode& result);
+    // Wheels (batch element 28): [type, cost, prizes] each.
+    void parseLotteryCfg(const JSONNode& result);
 
     Random48& random() { return random_; }
 

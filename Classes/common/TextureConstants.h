@@ -141,6 +141,50 @@ inline constexpr const char* BTN_CHAT = "single_imgs/table_icons/table_icon_chat
 inline constexpr const char* BTN_RECORD = "single_imgs/table_icons/table_icon_record.png";
 }  // namespace table_icons
 
+namespace jackpot {
+// Reel symbol n (1..6) is JACKPOT_ICON_0n; symbol 1 is the jackpot.
+inline constexpr const char* JACKPOT_ICON_01 = "single_imgs/jackpot/jackpot_icon_01.png";
+inline constexpr const char* JACKPOT_ICON_02 = "single_imgs/jackpot/jackpot_icon_02.png";
+inline constexpr const char* JACKPOT_ICON_03 = "single_imgs/jackpot/jackpot_icon_03.png";
+inline constexpr const char* JACKPOT_ICON_04 = "single_imgs/jackpot/jackpot_icon_04.png";
+inline constexpr const char* JACKPOT_ICON_05 = "single_imgs/jackpot/jackpot_icon_05.png";
+inline constexpr const char* JACKPOT_ICON_06 = "single_imgs/jackpot/jackpot_icon_06.png";
+inline constexpr const char* JACKPOT_ICON_PREFIX = "single_imgs/jackpot/jackpot_icon_0";
+// Coin n (1..5) of the rain is SLOTCHIP_0n.
+inline constexpr const char* SLOTCHIP_0 = "single_imgs/jackpot/slotchip_0";
+inline constexpr const char* SLOT_BG = "single_imgs/jackpot/slot_bg.png";
+inline constexpr const char* REEL_WINDOW = "single_imgs/jackpot/reel_window.png";
+inline constexpr const char* LEVER_STICK = "single_imgs/jackpot/lever_stick.png";
+inline constexpr const char* LEVER_BALL_PREFIX = "single_imgs/jackpot/lever_ball_0";
+inline constexpr const char* BTN_SPIN = "single_imgs/jackpot/btn_spin.png";
+inline constexpr const char* BTN_SPIN_FREE = "single_imgs/jackpot/btn_spin_free.png";
+inline constexpr const char* BTN_BET = "single_imgs/jackpot/btn_bet.png";
+inline constexpr const char* BTN_PAYTABLE = "single_imgs/jackpot/btn_paytable.png";
+inline constexpr const char* LIGHT_01 = "single_imgs/jackpot/light_01.png";
+inline constexpr const char* LIGHT_02 = "single_imgs/jackpot/light_02.png";
+inline constexpr const char* JACKPOT_BAR = "single_imgs/jackpot/jackpot_bar.png";
+}  // namespace jackpot
+
+namespace lottery {
+inline constexpr const char* LOTTERY_BG = "single_imgs/lottery/lottery_bg.png";
+inline constexpr const char* TURN_TABLE = "single_imgs/lottery/turn_table.png";
+inline constexpr const char* POINTER = "single_imgs/lottery/pointer.png";
+inline constexpr const char* TURN_BTN = "single_imgs/lottery/turn_btn.png";
+// The coin picture of wheel type n (1..3) on the spin button.
+inline constexpr const char* COIN_PREFIX = "single_imgs/lottery/coin_0";
+inline constexpr const char* LIGHT_01 = "single_imgs/lottery/light_01.png";
+inline constexpr const char* LIGHT_02 = "single_imgs/lottery/light_02.png";
+inline constexpr const char* BET_ITEM = "single_imgs/lottery/bet_item.png";
+inline constexpr const char* BET_MARK = "single_imgs/lottery/bet_mark.png";
+inline constexpr const char* BTN_ADD_COIN = "single_imgs/lottery/btn_add_coin.png";
+inline constexpr const char* PURCHASE_BTN = "single_imgs/lottery/purchase_btn.png";
+// The wheel's digit font: '0' .. '9', then ':' thousand, ';' million, '<'
+// billion marks and '=' the decimal point.
+inline constexpr const char* LOTTERY_NUMS = "single_imgs/lottery/lottery_nums.png";
+inline constexpr int LOTTERY_NUMS_WIDTH = 14;
+inline constexpr int LOTTERY_NUMS_HEIGHT = 20;
+}  // namespace lottery
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

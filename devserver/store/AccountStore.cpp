@@ -199,6 +199,7 @@ public:
     }
 
     int changes() const { return sqlite3_changes(db_); }
+    sqlite3* db() const { return db_; }
     int64_t lastId() const { return sqlite3_last_insert_rowid(db_); }
 
     static User readUser(const Stmt& s) {
@@ -559,6 +560,11 @@ void AccountStore::returnFromDesk(int64_t userId, int64_t amount) {
     if (!impl_->moveMoney(userId, amount, "desk_out"))
         ENGINE_LOG_ERROR(kTag, "could not return %lld chips to user %lld", static_cast<long long>(amount),
                          static_cast<long long>(userId));
+}
+
+void AccountStore::withDatabase(const std::function<void(sqlite3* db)>& work) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    work(impl_->db());
 }
 
 bool AccountStore::adjustMoney(int64_t userId, int64_t delta, const std::string& reason) {

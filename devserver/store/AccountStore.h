@@ -156,6 +156,11 @@ public:
     // chips <= 0.
     bool recordPurchase(int64_t userId, const std::string& chargeId, int64_t chips, std::string* orderId);
 
+    // Runs `work` on the store's connection under its lock, for stores of other
+    // features that keep their tables in the same database (their money moves
+    // then share one transaction with the accounts).
+    void withDatabase(const std::function<void(sqlite3* db)>& work);
+
     class Impl;  // opaque; public only so the implementation's helpers can name it
 
 private:

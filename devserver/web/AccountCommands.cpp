@@ -7,6 +7,7 @@
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/CommandRegistry.h"
+#include "devserver/web/MinigameCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
 
@@ -19,27 +20,6 @@ constexpr int kBuiltInAvatars = 7;
 constexpr int64_t kTicketPrice = 2000;
 constexpr int kNoMoney = 1;
 constexpr int kNoTableServer = 3;
-
-// Three slot machines: [type, cost, pay table].
-Json slotMachines() {
-    Json list = Json::array();
-    const int64_t costs[] = {100, 1000, 10000};
-    for (int type = 1; type <= 3; ++type)
-        list.push_back(Json::array({type, costs[type - 1], Json::array({0, 2, 5, 10, 20, 50, 100, 500})}));
-    return list;
-}
-
-// Jackpot per machine: [type, jackpot, free spins, last winner (none)].
-Json jackpots() {
-    Json list = Json::array();
-    for (int type = 1; type <= 3; ++type) list.push_back(Json::array({type, 100000 * type, 0, Json::array()}));
-    return list;
-}
-
-// One wheel: [type, cost, prizes].
-Json lotteryWheel() {
-    return Json::array({Json::array({0, 0, Json::array({100, 200, 500, 1000, 2000, 5000, 10000, 50000})})});
-}
 
 Json batchLoad(CommandContext& ctx, const Json&) {
     Json seat = Json::array({"", 0, 0});
@@ -67,11 +47,11 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[19] = seat;             // the desk the player still sits at
     reply[20] = Json::array({0, 0, 0, 0, Json::array()});  // daily reward: nothing to collect
     reply[22] = Json::array();    // promotion packs
-    reply[23] = slotMachines();
-    reply[24] = jackpots();
+    reply[23] = slotMachinesJson(ctx.store);
+    reply[24] = jackpotJson(ctx.store, ctx.userId);
     reply[25] = Json::array();    // system messages
     reply[26] = Json::array({Json::array(), Json::array(), 0, 0});  // collections
-    reply[28] = lotteryWheel();
+    reply[28] = lotteryWheelsJson(ctx.store);
     reply[29] = 0;                // coin bankruptcy
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none

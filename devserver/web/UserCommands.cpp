@@ -2,6 +2,7 @@
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/CommandRegistry.h"
+#include "devserver/web/MinigameCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
 #include "engine/Log.h"
@@ -112,6 +113,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
 
     r.add("Game.php", "choseGameServer", choseGameServer);
     registerAccountCommands(r);
+    registerMinigameCommands(r);
 }
 
 }  // namespace devserver

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "MinigameArt.h"
 #include "Procedural.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -169,6 +170,14 @@ bool lobbyPicture(const Words& w, ArtInfo& info) {
 }  // namespace
 
 std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
+    if (font.label == "lottery") {
+        // The wheel's prize labels: decimal point and thousand, million, billion marks.
+        if (c == '=') return ".";
+        if (c == ':') return "K";
+        if (c == ';') return "M";
+        if (c == '<') return "B";
+        return std::string(1, c);
+    }
     if (font.label == "lobby") {
         if (c == ':') return ArtProvider::kChipMark;
         if (c == ';') return ",";
@@ -206,6 +215,7 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::Slider: return "slider";
         case ArtKind::Switch: return "switch";
         case ArtKind::Bar: return "bar";
+        case ArtKind::Minigame: return "minigame";
         case ArtKind::Placeholder: return "placeholder";
     }
     return "?";
@@ -219,6 +229,8 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
     w.base = wordsOf(slash == std::string::npos ? stem : stem.substr(slash + 1));
     for (const auto& word : w.base)
         if (isNumber(word)) w.numbers.push_back(std::stoi(word));
+
+    if (detail::minigamePicture(name, info)) return info;
 
     // Cards.
     if (w.baseHasAny("poker", "card", "cards", "pk")) {

@@ -1,5 +1,7 @@
 #include "Procedural.h"
 
+#include "MinigameArt.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -770,6 +772,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
         case ArtKind::Slider: return info.label == "thumb" ? PictureSize{40, 40} : PictureSize{300, 22};
         case ArtKind::Switch: return {200, 40};
         case ArtKind::Bar: return info.label == "top" ? PictureSize{800, 70} : PictureSize{800, 80};
+        case ArtKind::Minigame: return minigameSize(info);
         case ArtKind::File:
         case ArtKind::Placeholder: break;
     }
@@ -808,6 +811,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
         case ArtKind::Slider: slider(cr, info, w, h); break;
         case ArtKind::Switch: modeSwitch(cr, info.label == "right", w, h); break;
         case ArtKind::Bar: lobbyBar(cr, info.label == "top", w, h); break;
+        case ArtKind::Minigame: minigameDraw(cr, info, w, h); break;
         case ArtKind::File:
         case ArtKind::Placeholder: placeholder(cr, name, w, h); break;
     }

@@ -81,6 +81,7 @@ enum class ArtKind {
     Slider,
     Switch,
     Bar,
+    Minigame,  // the slot machine's and the lottery's pictures
     Placeholder,
 };
 
