@@ -1,12 +1,15 @@
 #include "account/ClientWiring.h"
 
 #include "account/AccountLinks.h"
+#include "account/ConfigModel.h"
+#include "account/FlagModel.h"
 #include "account/CoverManager.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/AbstractLayer.h"
 #include "app/GameLayerManager.h"
 #include "app/LayerSwitchData.h"
+#include "app/LifeCycle.h"
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
 #include "engine/Director.h"
@@ -44,6 +47,40 @@ AbstractLayer* tableLayer() {
 }
 
 int gatewayPumpTarget;
+int flagPollTarget;
+
+}  // namespace
+
+namespace {
+
+// Configuration and change flags: what sign-in, the lifecycle and the flag
+// bits call, and the flag poll in the per-frame pump.
+void wireConfigAndFlags() {
+    AccountLinks& a = AccountLinks::get();
+    a.loadConfigs = [] {
+        ConfigModel* config = ConfigModel::getInstance();
+        config->init();
+        config->loadLocal();
+        config->loadConfigs();
+    };
+    // Sign-in turns polling on after the batch load; logout and a restart
+    // with the cover end the signed-in state, so a later resume stays off.
+    a.setFlagPolling = [](bool on) {
+        FlagModel* flags = FlagModel::getInstance();
+        flags->setSignedIn(on);
+        if (on) flags->onResume();
+    };
+    LifeCycle::hooks().setFlagPolling = [](bool on) {
+        if (on) {
+            FlagModel::getInstance()->onResume();
+        } else {
+            FlagModel::getInstance()->onPause();
+        }
+    };
+    FlagModel::getInstance()->actions().loadUserChip = [] { UserModel::getInstance()->loadUserChip(); };
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [](float) { FlagModel::getInstance()->pollTick(); }, &flagPollTarget, 0, false);
+}
 
 }  // namespace
 
@@ -82,7 +119,15 @@ void ClientWiring::wire(const Options& options) {
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
-    RequestController::getInstance()->setLinks(GatewayLinks::defaults());
+    wireConfigAndFlags();
+    GatewayLinks gatewayLinks = GatewayLinks::defaults();
+    gatewayLinks.clientType = [] {
+        const AccountLinks& links = AccountLinks::get();
+        return links.clientType ? links.clientType() : 0;
+    };
+    gatewayLinks.commandNeedFlag = [] { return FlagModel::getInstance()->commandNeedFlag(); };
+    gatewayLinks.processFlag = [](int32_t bits) { FlagModel::getInstance()->processFlag(bits); };
+    RequestController::getInstance()->setLinks(std::move(gatewayLinks));
     if (options.pumpGateway) {
         engine::Director::getInstance()->getScheduler()->scheduleUpdate(
             [](float) {
@@ -94,4 +139,7 @@ void ClientWiring::wire(const Options& options) {
     }
 }
 
-void ClientWiring::unwire() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&gatewayPumpTarget); }
+void ClientWiring::unwire() {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&gatewayPumpTarget);
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&flagPollTarget);
+}

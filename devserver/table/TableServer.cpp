@@ -14,6 +14,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/FlagBits.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
 #include "devserver/table/Protocol.h"
@@ -478,8 +479,11 @@ private:
             return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
         case code::kAddFriend:
             return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
-                std::lock_guard<std::mutex> lock(sharedMutex_);
-                friendRequests_.emplace_back(q.h.userId, q.toUid);
+                {
+                    std::lock_guard<std::mutex> lock(sharedMutex_);
+                    friendRequests_.emplace_back(q.h.userId, q.toUid);
+                }
+                if (q.toUid > 0 && q.toUid != q.h.userId) store_.raiseFlags(q.toUid, flag_bits::kFriendRequest);
             });
         case code::kForceChip:
             return serve(c, type, decodeHeader(p, n), [&](const Header& h) { onForceChip(c, h.userId); });
@@ -600,6 +604,8 @@ private:
             std::lock_guard<std::mutex> lock(sharedMutex_);
             privateDesks_[d->deskNum] = {InvitationInfo{d->deskNum, uid, q.bigBlind, q.password}, q.invited};
         }
+        for (int64_t invitee : q.invited)
+            if (invitee > 0 && invitee != uid) store_.raiseFlags(invitee, flag_bits::kInvitation);
         ENGINE_LOG_INFO(kTag, "desk %d: private desk created by user %lld", d->deskNum, static_cast<long long>(uid));
         seatHuman(c, *d, uid, q.money);
         if (humanCount(*d) == 0) closeDesk(*d);  // the creator could not sit down
@@ -1085,6 +1091,16 @@ private:
         if (!d.closed) armTurn(d);
     }
 
+    // Each seated player's pending change flags, taken once, as a user event.
+    void sendPendingFlags(Desk& d) {
+        for (int64_t uid : d.seatUser) {
+            Member* m = member(uid);
+            if (!m || m->bot || m->conn.expired()) continue;
+            const int32_t bits = store_.takeFlags(uid);
+            if (bits != 0) sendTo(uid, makeFrame([&](mina::IOBuffer& b) { wire::encodeUserEvent(b, bits); }));
+        }
+    }
+
     void afterHand(Desk& d, const ev::HandEnded& end) {
         ++handsPlayed_;
         int64_t handId = ++handSeq_;
@@ -1099,6 +1115,8 @@ private:
         }
         if (!records.empty())
             broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+
+        sendPendingFlags(d);
 
         std::vector<int64_t> kicked, broke;
         std::vector<std::pair<int64_t, int64_t>> buyins;

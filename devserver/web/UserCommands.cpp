@@ -112,6 +112,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
 
     r.add("Game.php", "choseGameServer", choseGameServer);
     registerAccountCommands(r);
+    registerConfigCommands(r);
 }
 
 }  // namespace devserver

@@ -1,5 +1,6 @@
 #include "net/table/ModelBridge.h"
 
+#include "account/FlagModel.h"
 #include "engine/Log.h"
 #include "lobby/HallManager.h"
 
@@ -13,10 +14,7 @@ void notWiredOnce(bool& warned, const char* name) {
 }
 }  // namespace
 
-void processFlag(int32_t) {
-    static bool warned = false;
-    notWiredOnce(warned, "FlagModel::processFlag");
-}
+void processFlag(int32_t event) { FlagModel::getInstance()->processFlag(event); }
 
 int64_t getSNGCost() { return HallManager::getInstance()->getSNGCost(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The few calls the table messages make into models of other areas that are
-// not built yet (flags, lobby, championship). Each forwards to its owner once
-// that exists; until then it answers as if the feature were idle.
+// (flags, lobby, championship). Each forwards to its owner once that exists;
+// until then it answers as if the feature were idle.
 #include <cstdint>
 
 namespace model_bridge {
