@@ -22,6 +22,7 @@
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
 #include "table/PlayerManager.h"
+#include "table/RecordManager.h"
 #include "table/TableLinks.h"
 
 namespace {
@@ -35,6 +36,10 @@ public:
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    void addHandResultToRecords() override { RecordManager::getInstance()->addGameRes(); }
+    bool getNeedUpdateRecord() override { return RecordManager::getInstance()->getNeedUpdateRecord(); }
+    void setNeedUpdateRecord(bool need) override { RecordManager::getInstance()->setNeedUpdateRecord(need); }
+    void clearRecords() override { RecordManager::getInstance()->clearRecord(); }
     std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
         const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
         if (!c) return std::nullopt;
