@@ -2,8 +2,8 @@
 
 #include "account/AccountLinks.h"
 #include "account/ConfigModel.h"
-#include "account/FlagModel.h"
 #include "account/CoverManager.h"
+#include "account/FlagModel.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/AbstractLayer.h"
@@ -18,9 +18,15 @@
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "rewards/MissionManager.h"
+#include "social/BlacklistManager.h"
+#include "table/ChatManager.h"
 #include "table/GameModel.h"
+#include "table/GiftManager.h"
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
+#include "table/MissionCollectManager.h"
+#include "table/Player.h"
 #include "table/PlayerManager.h"
 #include "table/RecordManager.h"
 #include "table/TableLinks.h"
@@ -36,6 +42,18 @@ public:
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    void readChatBlocksFromLocal() override { BlacklistManager::getInstance()->readChatBlocksFromLocal(); }
+    void saveChatBlocks() override { BlacklistManager::getInstance()->saveChatBlocksToLocal(); }
+    bool isFestivalRunning() override {
+        return RequestController::getInstance()->getServerTime() <
+               MissionManager::getInstance()->getFestivalMissionEndTime();
+    }
+    void showPendingFestivalItem() override { MainGameManager::getInstance()->showPendingFestivalItem(); }
+    void stopChatAndGifts() override {
+        ChatManager::getInstance()->quit();
+        GiftManager::getInstance()->stopFlights();
+        MissionCollectManager::getInstance()->quit();
+    }
     void addHandResultToRecords() override { RecordManager::getInstance()->addGameRes(); }
     bool getNeedUpdateRecord() override { return RecordManager::getInstance()->getNeedUpdateRecord(); }
     void setNeedUpdateRecord(bool need) override { RecordManager::getInstance()->setNeedUpdateRecord(need); }
@@ -121,6 +139,11 @@ void ClientWiring::wire(const Options& options) {
         layer->getNotification()->setStyleMoneyNotEnough([] { MainGameManager::getInstance()->mainToShop(); });
         layer->getNotification()->show();
     };
+    PlayerManager::getInstance()->setChatBubbleHider([](int index) { ChatManager::getInstance()->hideChat(index); });
+    PlayerManager::getInstance()->setReportedCheck([](const Player& p) {
+        return p.getIsAvatarReported() || BlacklistManager::getInstance()->isPlayerReported(p.getPlayerUID());
+    });
+    a.collections = [](const JSONNode& state) { MissionManager::getInstance()->setCollectionState(state); };
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
