@@ -60,6 +60,8 @@ UIButton* addButton(engine::Node* parent, const char* texture, const std::string
 
 engine::RefPtr<ChatPanel> ChatPanel::create(engine::Size size, std::function<void(const std::string&)> onSend) {
     auto panel = engine::adoptRef(new ChatPanel());
+    panel->init();
+    panel->setNeedTouchChildren(true);
     panel->onSend_ = std::move(onSend);
     panel->build(size);
     return panel;
@@ -67,7 +69,8 @@ engine::RefPtr<ChatPanel> ChatPanel::create(engine::Size size, std::function<voi
 
 void ChatPanel::build(engine::Size size) {
     setContentSize(size);
-    auto area = engine::Node::create();
+    auto area = UILayer::create();
+    area->setNeedTouchChildren(true);
     area->setContentSize(engine::Size(size.width, size.height - 90));
     area->setPosition(0, 70);
     phraseArea_ = area.get();
@@ -122,6 +125,8 @@ void ChatPanel::send() {
 
 engine::RefPtr<SocialPanel> SocialPanel::create(engine::Size size) {
     auto panel = engine::adoptRef(new SocialPanel());
+    panel->init();
+    panel->setNeedTouchChildren(true);
     panel->build(size);
     return panel;
 }
@@ -130,7 +135,8 @@ void SocialPanel::build(engine::Size size) {
     setContentSize(size);
     MainGameManager* game = MainGameManager::getInstance();
 
-    auto profile = engine::Node::create();
+    auto profile = UILayer::create();
+    profile->setNeedTouchChildren(true);
     profile->setContentSize(size);
     profilePage_ = profile.get();
     addChild(profile, 1);
@@ -159,7 +165,8 @@ void SocialPanel::build(engine::Size size) {
     report_ = addButton(profilePage_, tex::buttons::BTN_FOLD, kReport, w, 14, engine::Vec2(x(3), y),
                         [game] { game->reportCurPlayer(); });
 
-    auto gifts = engine::Node::create();
+    auto gifts = UILayer::create();
+    gifts->setNeedTouchChildren(true);
     gifts->setContentSize(size);
     gifts->setVisible(false);
     giftPage_ = gifts.get();
@@ -258,6 +265,8 @@ void SocialPanel::sendGift(int slot) {
 
 engine::RefPtr<RecordPanel> RecordPanel::create(engine::Size size) {
     auto panel = engine::adoptRef(new RecordPanel());
+    panel->init();
+    panel->setNeedTouchChildren(true);
     panel->size_ = size;
     panel->setContentSize(size);
     auto scroll = engine::ScrollView::create(size);

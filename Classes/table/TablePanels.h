@@ -8,13 +8,14 @@
 // or unblock and report, and the gift page (five gifts per page, to that
 // player or to everybody at the table).
 // RecordPanel: the table log, newest at the bottom, scrolled to the end.
+// Each panel passes touches on to its buttons (the table's touch walk).
 // Game thread only.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/UILayer.h"
 #include "engine/EditBox.h"
-#include "engine/Node.h"
 
 namespace engine {
 class Label;
@@ -23,7 +24,7 @@ class Sprite;
 }  // namespace engine
 class UIButton;
 
-class ChatPanel : public engine::Node, public engine::EditBoxDelegate {
+class ChatPanel : public UILayer, public engine::EditBoxDelegate {
 public:
     static engine::RefPtr<ChatPanel> create(engine::Size size, std::function<void(const std::string&)> onSend);
     // Rebuilds the phrase buttons from the configuration.
@@ -48,7 +49,7 @@ private:
     UIButton* send_ = nullptr;
 };
 
-class SocialPanel : public engine::Node {
+class SocialPanel : public UILayer {
 public:
     static constexpr int GIFTS_PER_PAGE = 5;
 
@@ -97,7 +98,7 @@ private:
     bool toAll_ = false;
 };
 
-class RecordPanel : public engine::Node {
+class RecordPanel : public UILayer {
 public:
     static engine::RefPtr<RecordPanel> create(engine::Size size);
     void refresh();
