@@ -1,14 +1,19 @@
 #include "account/ClientWiring.h"
 
 #include "account/AccountLinks.h"
+#include "account/ConfigModel.h"
 #include "account/CoverManager.h"
+#include "account/FlagModel.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/AbstractLayer.h"
 #include "app/GameLayerManager.h"
 #include "app/LayerSwitchData.h"
+#include "app/LifeCycle.h"
 #include "app/LogoLayer.h"
 #include "app/NotificationDialog.h"
+#include "engine/Director.h"
+#include "engine/Scheduler.h"
 #include "lobby/DeskConfigManager.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallLinks.h"
@@ -17,10 +22,17 @@
 #include "minigames/slot/SlotManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "rewards/MissionManager.h"
+#include "social/BlacklistManager.h"
+#include "table/ChatManager.h"
 #include "table/GameModel.h"
+#include "table/GiftManager.h"
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
+#include "table/MissionCollectManager.h"
+#include "table/Player.h"
 #include "table/PlayerManager.h"
+#include "table/RecordManager.h"
 #include "table/TableLinks.h"
 
 namespace {
@@ -34,6 +46,22 @@ public:
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    void readChatBlocksFromLocal() override { BlacklistManager::getInstance()->readChatBlocksFromLocal(); }
+    void saveChatBlocks() override { BlacklistManager::getInstance()->saveChatBlocksToLocal(); }
+    bool isFestivalRunning() override {
+        return RequestController::getInstance()->getServerTime() <
+               MissionManager::getInstance()->getFestivalMissionEndTime();
+    }
+    void showPendingFestivalItem() override { MainGameManager::getInstance()->showPendingFestivalItem(); }
+    void stopChatAndGifts() override {
+        ChatManager::getInstance()->quit();
+        GiftManager::getInstance()->stopFlights();
+        MissionCollectManager::getInstance()->quit();
+    }
+    void addHandResultToRecords() override { RecordManager::getInstance()->addGameRes(); }
+    bool getNeedUpdateRecord() override { return RecordManager::getInstance()->getNeedUpdateRecord(); }
+    void setNeedUpdateRecord(bool need) override { RecordManager::getInstance()->setNeedUpdateRecord(need); }
+    void clearRecords() override { RecordManager::getInstance()->clearRecord(); }
     std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
         const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
         if (!c) return std::nullopt;
@@ -43,6 +71,41 @@ public:
 
 AbstractLayer* tableLayer() {
     return dynamic_cast<AbstractLayer*>(MainGameManager::getInstance()->getTableLayer());
+}
+
+int flagPollTarget;
+
+}  // namespace
+
+namespace {
+
+// Configuration and change flags: what sign-in, the lifecycle and the flag
+// bits call, and the flag poll in the per-frame pump.
+void wireConfigAndFlags() {
+    AccountLinks& a = AccountLinks::get();
+    a.loadConfigs = [] {
+        ConfigModel* config = ConfigModel::getInstance();
+        config->init();
+        config->loadLocal();
+        config->loadConfigs();
+    };
+    // Sign-in turns polling on after the batch load; logout and a restart
+    // with the cover end the signed-in state, so a later resume stays off.
+    a.setFlagPolling = [](bool on) {
+        FlagModel* flags = FlagModel::getInstance();
+        flags->setSignedIn(on);
+        if (on) flags->onResume();
+    };
+    LifeCycle::hooks().setFlagPolling = [](bool on) {
+        if (on) {
+            FlagModel::getInstance()->onResume();
+        } else {
+            FlagModel::getInstance()->onPause();
+        }
+    };
+    FlagModel::getInstance()->actions().loadUserChip = [] { UserModel::getInstance()->loadUserChip(); };
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [](float) { FlagModel::getInstance()->pollTick(); }, &flagPollTarget, 0, false);
 }
 
 }  // namespace
@@ -109,8 +172,18 @@ void ClientWiring::wire() {
         layer->getNotification()->setStyleMoneyNotEnough([] { MainGameManager::getInstance()->mainToShop(); });
         layer->getNotification()->show();
     };
+    PlayerManager::getInstance()->setChatBubbleHider([](int index) { ChatManager::getInstance()->hideChat(index); });
+    PlayerManager::getInstance()->setReportedCheck([](const Player& p) {
+        return p.getIsAvatarReported() || BlacklistManager::getInstance()->isPlayerReported(p.getPlayerUID());
+    });
+    a.collections = [](const JSONNode& state) { MissionManager::getInstance()->setCollectionState(state); };
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
-    RequestController::getInstance()->setLinks(GatewayLinks::defaults());
+    wireConfigAndFlags();
+    GatewayLinks gatewayLinks = GatewayLinks::defaults();
+    gatewayLinks.clientType = [] { return AccountLinks::get().clientType(); };
+    gatewayLinks.commandNeedFlag = [] { return FlagModel::getInstance()->commandNeedFlag(); };
+    gatewayLinks.processFlag = [](int32_t bits) { FlagModel::getInstance()->processFlag(bits); };
+    RequestController::getInstance()->setLinks(std::move(gatewayLinks));
 }

@@ -185,6 +185,18 @@ inline constexpr int LOTTERY_NUMS_WIDTH = 14;
 inline constexpr int LOTTERY_NUMS_HEIGHT = 20;
 }  // namespace lottery
 
+namespace chat_gifts {
+inline constexpr const char* CHAT_BUBBLE = "single_imgs/chat/chat_bubble.png";
+// A gift's picture: GIFT_PREFIX + its picture id + GIFT_SUFFIX.
+inline constexpr const char* GIFT_PREFIX = "single_imgs/gifts/gift_pic_";
+inline constexpr const char* GIFT_SUFFIX = ".png";
+inline constexpr const char* FESTIVAL_BAG = "single_imgs/festival/festival_gift_bag.png";
+inline constexpr const char* FESTIVAL_SHINE = "single_imgs/festival/festival_shine.png";
+// A collection item's icon: ITEM_PREFIX + its icon + ITEM_SUFFIX.
+inline constexpr const char* ITEM_PREFIX = "single_imgs/festival/present_item_";
+inline constexpr const char* ITEM_SUFFIX = ".png";
+}  // namespace chat_gifts
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

@@ -20,6 +20,7 @@
 #include "net/table/ClientUserBuyinRequest.h"
 #include "net/table/ClientUserChipRequest.h"
 #include "net/table/ClientUserForceChipRequest.h"
+#include "net/table/ClientUserAddFriendRequest.h"
 #include "net/table/ClientUserGiftRequest.h"
 #include "net/table/ClientUserLogoutRequest.h"
 #include "net/table/ClientUserMsgRequest.h"
@@ -89,6 +90,10 @@ void GameModel::sendGiftToAll(int32_t giftId) {
 
 void GameModel::sendChatMsg(const std::string& text) {
     send(new ClientUserMsgRequest(MainGameManager::getInstance()->getDeskNum(), text));
+}
+
+void GameModel::sendAddFriend(int64_t toUid) {
+    send(new ClientUserAddFriendRequest(MainGameManager::getInstance()->getDeskNum(), toUid));
 }
 
 void GameModel::quit() {

@@ -57,6 +57,8 @@ public:
     void sendGiftTo(int64_t toUid, int32_t giftId);
     void sendGiftToAll(int32_t giftId);
     void sendChatMsg(const std::string& text);
+    // Asks a player at this desk to become a friend (the add-friend request).
+    void sendAddFriend(int64_t toUid);
     void quit();
     void forceCheckChip();
     // Sends the logout only while connected; the desk type becomes -1 either way.

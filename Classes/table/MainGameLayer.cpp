@@ -18,13 +18,16 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 #include "table/BetController.h"
+#include "table/ChatManager.h"
 #include "table/GameInfoBar.h"
 #include "table/MainGameBuyinDialog.h"
 #include "table/MainGameManager.h"
+#include "table/MissionCollectManager.h"
 #include "table/Player.h"
 #include "table/PlayerManager.h"
 #include "table/TableButtons.h"
 #include "table/TableDialog.h"
+#include "table/TablePanels.h"
 
 namespace {
 
@@ -137,6 +140,10 @@ void MainGameLayer::initItems() {
                            &MainGameLayer::onSpecialOffer);
     showSpecialOfferButton(links().isSpecialOfferRunning());
 
+    // Chat bubbles beside the seats, the festival bag and its drop.
+    ChatManager::getInstance()->initChats(this);
+    MissionCollectManager::getInstance()->initCollect(this);
+
     // 5. Dialogs.
     buildDialogs();
 }
@@ -150,7 +157,7 @@ TableDialog* MainGameLayer::addDialog(const std::string& title, engine::Size siz
 void MainGameLayer::buildDialogs() {
     chatDialog_ = addDialog("", engine::Size(460, 320));
     recordDialog_ = addDialog("", engine::Size(460, 320));
-    socialDialog_ = addDialog("", engine::Size(380, 280));
+    socialDialog_ = addDialog("", engine::Size(460, 300));
     friendDialog_ = addDialog(text(R::string::send_friend_request), engine::Size(360, 220));
     inviteDialog_ = addDialog(text(R::string::invitation), engine::Size(360, 220));
     specialOfferDialog_ = addDialog("", engine::Size(420, 300));
@@ -159,9 +166,28 @@ void MainGameLayer::buildDialogs() {
     addChild(buyIn, kDialogZ);
     sngResultDialog_ = addDialog(text(R::string::congratulations), engine::Size(360, 240));
     sngScoreDialog_ = addDialog(text(R::string::congratulations), engine::Size(360, 240));
-    for (TableDialog* dialog : {socialDialog_, sngResultDialog_, sngScoreDialog_}) {
+    for (TableDialog* dialog : {sngResultDialog_, sngScoreDialog_}) {
         addLine(dialog, dialog->getContent()->getContentSize().height / 2, 17);
     }
+    auto inside = [](TableDialog* dialog) {
+        const engine::Size frame = dialog->getContent()->getContentSize();
+        return engine::Size(frame.width, frame.height - 40);  // below the title
+    };
+    auto chat = ChatPanel::create(inside(chatDialog_), [this](const std::string& text) {
+        MainGameManager::getInstance()->sendChatMsg(text);
+        chatDialog_->close();
+    });
+    chatPanel_ = chat.get();
+    chatDialog_->getContent()->addChild(chat, 1);
+    chatDialog_->setOnRefresh([this] { chatPanel_->refreshPhrases(); });
+    auto social = SocialPanel::create(inside(socialDialog_));
+    socialPanel_ = social.get();
+    socialDialog_->getContent()->addChild(social, 1);
+    auto records = RecordPanel::create(engine::Size(inside(recordDialog_).width - 20, inside(recordDialog_).height - 10));
+    records->setPosition(10, 10);
+    recordPanel_ = records.get();
+    recordDialog_->getContent()->addChild(records, 1);
+    recordDialog_->setOnRefresh([this] { recordPanel_->refresh(); });
 }
 
 void MainGameLayer::onEnter() {
@@ -207,19 +233,24 @@ engine::Label* firstLine(TableDialog* dialog) {
 }
 }  // namespace
 
-void MainGameLayer::showPlayerInfo(int index) {
+void MainGameLayer::showPlayerInfo(int index) { MainGameManager::getInstance()->showPlayerInfo(index); }
+
+void MainGameLayer::openPlayerInfo(int index) {
     const Player* record = PlayerManager::getInstance()->getPlayerData(index);
     if (!record || !record->getPlayerInDesk()) return;
     socialIndex_ = index;
     socialDialog_->setTitle(record->getPlayerName());
-    if (engine::Label* line = firstLine(socialDialog_)) {
-        line->setString(PokerUtil::getLvStr(record->getPlayerLevel()) + "\n" +
-                        PokerUtil::getChipStr(std::max<int64_t>(record->getPlayerHandChip(), 0)) + "\n" +
-                        PokerUtil::getCareerWinStr(record->getPlayerCareerWin()) + "\n" +
-                        PokerUtil::getBiggestWinStr(record->getPlayerBiggestWin()));
-    }
+    socialPanel_->showProfile(index);
     socialDialog_->refresh();
     socialDialog_->open();
+}
+
+void MainGameLayer::refreshPlayerInfo() {
+    if (socialPanel_) socialPanel_->refreshProfile();
+}
+
+void MainGameLayer::setChatInputText(const std::string& textToShow) {
+    if (chatPanel_) chatPanel_->setInputText(textToShow);
 }
 
 void MainGameLayer::showBuyInDialog(int64_t minimum, int64_t maximum, int64_t money) {

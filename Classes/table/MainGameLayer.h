@@ -14,8 +14,9 @@
 //   5. dialogs, all hidden: chat, record, social (a player's profile), friend
 //      request, invitation, special offer, buy-in, sit-and-go result,
 //      championship score; the notice dialog is the base layer's.
-// The chat, record, social, invitation, special-offer and result dialogs are
-// frames here; their lists and texts are filled by their own features.
+// The chat, record and social dialogs hold TablePanels' contents; the
+// invitation, special-offer and result dialogs are frames filled by their
+// own features.
 //
 // While on screen it observes "special_offer_start" (start the offer, show
 // the chip button) and "special_offer_over" (hide it). Game thread only.
@@ -30,8 +31,11 @@ namespace engine {
 class LayerColor;
 class Sprite;
 }  // namespace engine
+class ChatPanel;
 class GameInfoBar;
 class MainGameBuyinDialog;
+class RecordPanel;
+class SocialPanel;
 class TableDialog;
 class UIButton;
 
@@ -58,7 +62,12 @@ public:
     void keyBackClicked() override;
 
     // ---- what the hand flow opens ----
+    // A seat's tap: the table controller remembers the player and opens the profile.
     void showPlayerInfo(int index);
+    // Fills and opens the profile dialog of that place.
+    void openPlayerInfo(int index);
+    void refreshPlayerInfo();
+    void setChatInputText(const std::string& text);
     void showBuyInDialog(int64_t minimum, int64_t maximum, int64_t money);
     // The shared notice with one OK button; `onOk` runs after it closed.
     void showNotice(const std::string& text, std::function<void()> onOk);
@@ -120,6 +129,9 @@ public:
     // True while any dialog of the table (not the notice) is open.
     bool isAnyDialogOpen() const;
     int getSocialIndex() const { return socialIndex_; }
+    ChatPanel* getChatPanel() const { return chatPanel_; }
+    SocialPanel* getSocialPanel() const { return socialPanel_; }
+    RecordPanel* getRecordPanel() const { return recordPanel_; }
 
 protected:
     MainGameLayer() = default;
@@ -146,5 +158,8 @@ private:
     TableDialog* sngResultDialog_ = nullptr;
     TableDialog* sngScoreDialog_ = nullptr;
     int socialIndex_ = -1;
+    ChatPanel* chatPanel_ = nullptr;
+    SocialPanel* socialPanel_ = nullptr;
+    RecordPanel* recordPanel_ = nullptr;
     bool observing_ = false;
 };

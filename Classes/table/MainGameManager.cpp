@@ -527,11 +527,6 @@ void MainGameManager::sngResultReceived(int32_t event, int32_t bonus) {
     sngResReceived_ = true;
 }
 
-void MainGameManager::festivalCollectReceived(int32_t itemID) { pendingFestivalItem_ = itemID; }
-
-// Chat and gifts are shown by the table's chat controller.
-void MainGameManager::msgBroadcastReceived(int64_t, int32_t, const std::string&) {}
-void MainGameManager::giftBroadcastReceived(int64_t, int32_t, int32_t, int32_t) {}
 // Joining continues in the join flow.
 void MainGameManager::joinDeskSuccess() {}
 

@@ -26,6 +26,7 @@
 #include "engine/Node.h"
 #include "table/Poker.h"
 
+class Player;
 class TableLinks;
 class TableViews;
 
@@ -174,6 +175,28 @@ public:
     void setInServerSwitch(int64_t money);
     void kickReasonTourOver(int64_t money);
 
+    // ---- chat, gifts, the profile dialog and festival drops ----
+    // Chat texts are cut to this many bytes, at a whole UTF-8 character.
+    static constexpr size_t CHAT_MAX_BYTES = 200;
+    static std::string limitChatText(const std::string& text);
+    // Trimmed; sent and shown only when not empty and the table is in game.
+    void sendChatMsg(const std::string& text);
+    void setChatInputText(const std::string& text);
+    // Opens the profile of a place and remembers it with the uid sitting there.
+    void showPlayerInfo(int index);
+    // The profile's player while that same uid (> 0) still sits there, else null.
+    Player* getCurInfoPlayer();
+    int getCurInfoIndex() const { return infoIndex_; }
+    // False (nothing sent, nothing flies) without a target or the money for it.
+    bool sendGiftToCurPlayer(int32_t giftId);
+    bool sendGiftToAll(int32_t giftId);
+    void addCurPlayer();
+    void blockCurPlayer();
+    void unblockCurPlayer();
+    void reportCurPlayer();
+    // Shows the remembered festival item flying to the bag, once.
+    void showPendingFestivalItem();
+
     // ---- completion callbacks (with the tag of their hand) ----
     void dealingAllFinished(uint64_t hand);
     void collectChipsFinished(uint64_t hand);
@@ -244,6 +267,8 @@ private:
     int32_t sngAnnouncedBlind_ = -1;    // highest sit-and-go blind announced
     bool firstInCurDesk_ = false;
     int32_t pendingFestivalItem_ = -1;
+    int infoIndex_ = -1;      // place shown in the profile dialog
+    int64_t infoUid_ = -1;    // who sat there when it opened
     int64_t curGameCost_ = 0;
 
     engine::RefPtr<engine::Layer> layer_;

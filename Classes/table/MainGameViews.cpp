@@ -9,6 +9,7 @@
 #include "table/MainGameBuyinDialog.h"
 #include "table/MainGameLayer.h"
 #include "table/MainGameManager.h"
+#include "table/MissionCollectManager.h"
 #include "table/PlayerManager.h"
 #include "table/PlayerNode.h"
 
@@ -153,6 +154,8 @@ void MainGameViews::showChampionshipScore(int32_t rank, int32_t score) {
 void MainGameViews::refreshGiftAndChatLists() {
     if (MainGameLayer* table = layer()) table->refreshLists();
 }
+
+void MainGameViews::showFestivalIcon(bool show) { MissionCollectManager::getInstance()->setBagVisible(show); }
 
 void MainGameViews::refreshRecordView() {
     if (MainGameLayer* table = layer()) table->refreshRecord();

@@ -41,6 +41,7 @@ public:
     void showSngResult(int32_t rank, int32_t bonus) override;
     void showChampionshipScore(int32_t rank, int32_t score) override;
     void refreshGiftAndChatLists() override;
+    void showFestivalIcon(bool show) override;
     void refreshRecordView() override;
 
     void showUserHandsAtOnce() override;

@@ -312,6 +312,13 @@ void PlayerNode::showSmallBlind(bool on) { smallBlind_->setVisible(on); }
 void PlayerNode::showBigBlind(bool on) { bigBlind_->setVisible(on); }
 void PlayerNode::showGift(bool on) { gift_->setVisible(on); }
 
+void PlayerNode::setGiftPicture(const std::string& texture) {
+    gift_->setTexture(texture);
+    gift_->setContentSize(engine::Size(40, 40));
+}
+
+bool PlayerNode::isGiftShown() const { return gift_->isVisible(); }
+
 // ---- countdown ----
 
 engine::ProgressTimer* PlayerNode::getRing(int i) const { return i >= 0 && i < 3 ? rings_[i] : nullptr; }

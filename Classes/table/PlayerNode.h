@@ -107,6 +107,10 @@ public:
     engine::Sprite* getSmallBlindMarker() const { return smallBlind_; }
     engine::Sprite* getBigBlindMarker() const { return bigBlind_; }
     void showGift(bool on);
+    // The picture of the last gift received (shown by showGift).
+    void setGiftPicture(const std::string& texture);
+    bool isGiftShown() const;
+    engine::Sprite* getGiftSprite() const { return gift_; }
 
     // ---- countdown ----
     // First ring fully opaque, the other two transparent, all full.

@@ -82,6 +82,55 @@ CREATE TABLE IF NOT EXISTS purchases (
 );
 )SQL";
 
+// The global configuration and the reports; the seed runs before the
+// triggers exist, so a fresh store starts at version 1.
+const char* kConfigSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS config_version (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  version INTEGER NOT NULL
+);
+INSERT OR IGNORE INTO config_version (id, version) VALUES (1, 1);
+CREATE TABLE IF NOT EXISTS gifts (
+  id INTEGER PRIMARY KEY,
+  price INTEGER NOT NULL CHECK (price >= 0),
+  picture TEXT NOT NULL,
+  state INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE IF NOT EXISTS phrases (
+  id INTEGER PRIMARY KEY,
+  text TEXT NOT NULL,
+  state INTEGER NOT NULL DEFAULT 1
+);
+CREATE TABLE IF NOT EXISTS collect_items (
+  id INTEGER PRIMARY KEY,
+  icon TEXT NOT NULL,
+  state INTEGER NOT NULL DEFAULT 1
+);
+INSERT OR IGNORE INTO gifts (id, price, picture, state) VALUES
+  (1, 100, 'gift_rose', 1), (2, 200, 'gift_beer', 1), (3, 500, 'gift_cake', 1), (4, 1000, 'gift_wine', 1),
+  (5, 2000, 'gift_ring', 1), (6, 5000, 'gift_car', 1), (7, 300, 'gift_coffee', 1);
+INSERT OR IGNORE INTO phrases (id, text, state) VALUES
+  (1, 'สวัสดีครับ', 1), (2, 'เล่นเร็วหน่อย', 1), (3, 'ยินดีด้วย', 1), (4, 'โชคดีนะ', 1),
+  (5, 'ขอบคุณมาก', 1), (6, 'มือดีมาก', 1);
+INSERT OR IGNORE INTO collect_items (id, icon, state) VALUES
+  (1, 'item_lantern', 1), (2, 'item_drum', 1), (3, 'item_elephant', 1), (4, 'item_lotus', 1), (5, 'item_boat', 1);
+CREATE TRIGGER IF NOT EXISTS gifts_ins AFTER INSERT ON gifts BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS gifts_upd AFTER UPDATE ON gifts BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS gifts_del AFTER DELETE ON gifts BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS phrases_ins AFTER INSERT ON phrases BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS phrases_upd AFTER UPDATE ON phrases BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS phrases_del AFTER DELETE ON phrases BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS items_ins AFTER INSERT ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS items_upd AFTER UPDATE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TRIGGER IF NOT EXISTS items_del AFTER DELETE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TABLE IF NOT EXISTS reports (
+  reporter_id INTEGER NOT NULL,
+  reported_id INTEGER NOT NULL,
+  at INTEGER NOT NULL,
+  PRIMARY KEY (reporter_id, reported_id)
+);
+)SQL";
+
 constexpr const char* kUserColumns =
     "id, device_id, name, money, coins, avatar, level, cur_exp, total_exp, win_num, lose_num, "
     "biggest_win, best_hand, tournament_rank, honor, friend_capacity, purchased, login_type, "
@@ -341,7 +390,8 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string& path) {
     // in-memory database answers "memory" here, which is fine.
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
                      nullptr, &err) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_exec(db, kSchema, nullptr, nullptr, &err) != SQLITE_OK ||
+        sqlite3_exec(db, kConfigSchema, nullptr, nullptr, &err) != SQLITE_OK) {
         ENGINE_LOG_ERROR(kTag, "cannot prepare database %s: %s", path.c_str(), err ? err : "unknown error");
         sqlite3_free(err);
         sqlite3_close(db);
@@ -835,6 +885,67 @@ bool AccountStore::recordPurchase(int64_t userId, const std::string& chargeId, i
     if (!tx.commit()) return false;
     if (orderId) *orderId = order;
     return true;
+}
+
+// ---------------------------------------------------------------- global configuration
+
+int64_t AccountStore::configVersion() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT version FROM config_version WHERE id = 1");
+    return s.row() ? s.i64(0) : 0;
+}
+
+std::vector<AccountStore::StoredGift> AccountStore::gifts() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<StoredGift> out;
+    Stmt s(*impl_, "SELECT id, price, picture, state FROM gifts ORDER BY id");
+    while (s.row())
+        out.push_back({static_cast<int32_t>(s.i64(0)), static_cast<int32_t>(s.i64(1)), s.str(2),
+                       static_cast<int32_t>(s.i64(3))});
+    return out;
+}
+
+std::vector<AccountStore::StoredPhrase> AccountStore::phrases() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<StoredPhrase> out;
+    Stmt s(*impl_, "SELECT id, text, state FROM phrases ORDER BY id");
+    while (s.row()) out.push_back({static_cast<int32_t>(s.i64(0)), s.str(1), static_cast<int32_t>(s.i64(2))});
+    return out;
+}
+
+std::vector<AccountStore::StoredItem> AccountStore::collectItems() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<StoredItem> out;
+    Stmt s(*impl_, "SELECT id, icon, state FROM collect_items ORDER BY id");
+    while (s.row()) out.push_back({static_cast<int32_t>(s.i64(0)), s.str(1), static_cast<int32_t>(s.i64(2))});
+    return out;
+}
+
+std::optional<AccountStore::StoredGift> AccountStore::gift(int32_t giftId) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT id, price, picture, state FROM gifts WHERE id = ? AND state = 1");
+    s.bind(1, giftId);
+    if (!s.row()) return std::nullopt;
+    return StoredGift{static_cast<int32_t>(s.i64(0)), static_cast<int32_t>(s.i64(1)), s.str(2),
+                      static_cast<int32_t>(s.i64(3))};
+}
+
+bool AccountStore::putGift(const StoredGift& g) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_,
+           "INSERT INTO gifts (id, price, picture, state) VALUES (?, ?, ?, ?) "
+           "ON CONFLICT(id) DO UPDATE SET price = excluded.price, picture = excluded.picture, state = excluded.state");
+    s.bind(1, g.id).bind(2, g.price).bind(3, g.picture).bind(4, g.state);
+    return s.exec();
+}
+
+bool AccountStore::storeReport(int64_t reporterId, int64_t reportedId) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_,
+           "INSERT OR IGNORE INTO reports (reporter_id, reported_id, at) "
+           "SELECT ?, ?, ? WHERE EXISTS (SELECT 1 FROM users WHERE id = ?) AND EXISTS (SELECT 1 FROM users WHERE id = ?)");
+    s.bind(1, reporterId).bind(2, reportedId).bind(3, nowSeconds()).bind(4, reporterId).bind(5, reportedId);
+    return s.exec() && impl_->changes() == 1;
 }
 
 }  // namespace devserver

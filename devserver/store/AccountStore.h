@@ -161,6 +161,37 @@ public:
     // then share one transaction with the accounts).
     void withDatabase(const std::function<void(sqlite3* db)>& work);
 
+    // ---- global configuration (gifts, quick phrases, collection items) ----
+    // Seeded on first open; any inserted, changed or deleted row raises the
+    // version by one. State 1 marks an entry in use.
+    struct StoredGift {
+        int32_t id = 0;
+        int32_t price = 0;
+        std::string picture;
+        int32_t state = 1;
+    };
+    struct StoredPhrase {
+        int32_t id = 0;
+        std::string text;
+        int32_t state = 1;
+    };
+    struct StoredItem {
+        int32_t id = 0;
+        std::string icon;
+        int32_t state = 1;
+    };
+    int64_t configVersion() const;
+    std::vector<StoredGift> gifts() const;
+    std::vector<StoredPhrase> phrases() const;
+    std::vector<StoredItem> collectItems() const;
+    std::optional<StoredGift> gift(int32_t giftId) const;
+    // Inserts or replaces a gift (tests, operators).
+    bool putGift(const StoredGift& gift);
+
+    // A player's report of another, stored once per pair. False when it was
+    // already stored or either id is not a user.
+    bool storeReport(int64_t reporterId, int64_t reportedId);
+
     class Impl;  // opaque; public only so the implementation's helpers can name it
 
 private:

@@ -16,6 +16,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/FlagBits.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
 #include "devserver/table/Protocol.h"
@@ -42,6 +43,44 @@ SharedBytes makeFrame(F&& write) {
 }
 
 int64_t nowMs() { return engine::clock().monotonicMillis(); }
+
+constexpr size_t kMaxChatBytes = 200;
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool validUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        size_t len = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
 
 int32_t readBE32(const uint8_t* p) {
     return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
@@ -129,6 +168,7 @@ public:
         bool closed = false;
         int64_t userId = 0;  // bound by the first request with a valid session
         int64_t boundSession = 0;  // the session checked for userId; 0 once it changed
+        std::deque<int64_t> chatTimes;  // recent chat lines, for the rate limit
 
         void startRead() {
             auto self = shared_from_this();
@@ -427,6 +467,9 @@ public:
             for (const auto& [num, d] : desks_) s.feesTaken += d->table.feesTaken();
             s.handsPlayed = handsPlayed_;
             s.actionsRefused = actionsRefused_;
+            s.chatDropped = chatDropped_;
+            s.giftsRefused = giftsRefused_;
+            s.giftsPaid = giftsPaid_;
             s.botMoneyCreated = botMoneyCreated_;
             return s;
         });
@@ -543,7 +586,7 @@ private:
                 forgetJoin(h.userId);
             });
         case code::kMsg:
-            return serve(c, type, decodeMsg(p, n), [&](const MsgRequest& q) { onMsg(q); });
+            return serve(c, type, decodeMsg(p, n), [&](const MsgRequest& q) { onMsg(c, q); });
         case code::kGift:
             return serve(c, type, decodeGift(p, n), [&](const GiftRequest& q) { onGift(c, q); });
         case code::kBuyin:
@@ -556,8 +599,11 @@ private:
             return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
         case code::kAddFriend:
             return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
-                std::lock_guard<std::mutex> lock(sharedMutex_);
-                friendRequests_.emplace_back(q.h.userId, q.toUid);
+                {
+                    std::lock_guard<std::mutex> lock(sharedMutex_);
+                    friendRequests_.emplace_back(q.h.userId, q.toUid);
+                }
+                if (q.toUid > 0 && q.toUid != q.h.userId) store_.raiseFlags(q.toUid, flag_bits::kFriendRequest);
             });
         case code::kForceChip:
             return serve(c, type, decodeHeader(p, n), [&](const Header& h) { onForceChip(c, h.userId); });
@@ -741,6 +787,8 @@ private:
             std::lock_guard<std::mutex> lock(sharedMutex_);
             privateDesks_[d->deskNum] = {InvitationInfo{d->deskNum, uid, q.bigBlind, q.password}, q.invited};
         }
+        for (int64_t invitee : q.invited)
+            if (invitee > 0 && invitee != uid) store_.raiseFlags(invitee, flag_bits::kInvitation);
         ENGINE_LOG_INFO(kTag, "desk %d: private desk created by user %lld", d->deskNum, static_cast<long long>(uid));
         seatHuman(c, *d, uid, q.money);
         if (humanCount(*d) == 0) closeDesk(*d);  // the creator could not sit down
@@ -800,32 +848,57 @@ private:
         pump(d);
     }
 
-    void onMsg(const wire::MsgRequest& q) {
+    // A chat line goes to the desk only from a member of that desk, as 1 to
+    // 200 bytes of valid UTF-8, and at most chatLinesPerWindow lines per
+    // window and connection; anything else is dropped and counted.
+    void onMsg(Connection& c, const wire::MsgRequest& q) {
         Member* m = member(q.h.userId);
-        if (!m || m->desk->deskNum != q.deskNum) return;
+        if (!m || m->desk->deskNum != q.deskNum || q.msg.empty() || q.msg.size() > kMaxChatBytes ||
+            !validUtf8(q.msg)) {
+            ++chatDropped_;
+            return;
+        }
+        const int64_t now = nowMs();
+        while (!c.chatTimes.empty() && now - c.chatTimes.front() >= options_.chatWindowMs) c.chatTimes.pop_front();
+        if (static_cast<int>(c.chatTimes.size()) >= options_.chatLinesPerWindow) {
+            ++chatDropped_;
+            return;
+        }
+        c.chatTimes.push_back(now);
         Desk& d = *m->desk;
         broadcast(d, makeFrame([&](mina::IOBuffer& b) {
                       wire::encodeMsgBroadcast(b, q.h.userId, static_cast<int8_t>(m->seat), q.msg);
                   }));
     }
 
+    // The stored price per recipient (every other seated player for -1, else
+    // that uid while seated), paid from the sender's account in one
+    // transaction with its ledger row; refused gifts cost nothing.
     void onGift(Connection& c, const wire::GiftRequest& q) {
         Member* m = member(q.h.userId);
         if (!m) return;
         Desk& d = *m->desk;
+        const auto gift = store_.gift(q.giftId);
         std::vector<std::pair<int64_t, int>> to;
         for (int s = 0; s < d.table.seatCount(); ++s) {
             int64_t uid = d.seatUser[s];
             if (uid == 0 || uid == q.h.userId) continue;
             if (q.toUid == -1 || q.toUid == uid) to.emplace_back(uid, s);
         }
-        if (to.empty()) return;
-        int64_t price = static_cast<int64_t>(options_.giftPrice) * static_cast<int64_t>(to.size());
+        if (!gift || to.empty()) {
+            ++giftsRefused_;
+            ENGINE_LOG_INFO(kTag, "gift %d of user %lld refused (%s)", q.giftId, static_cast<long long>(q.h.userId),
+                            gift ? "no such player seated" : "unknown gift");
+            return;
+        }
+        int64_t price = static_cast<int64_t>(gift->price) * static_cast<int64_t>(to.size());
         if (!store_.adjustMoney(q.h.userId, -price, "gift")) {
+            ++giftsRefused_;
             ENGINE_LOG_INFO(kTag, "user %lld cannot pay a gift of %lld", static_cast<long long>(q.h.userId),
                             static_cast<long long>(price));
             return;
         }
+        giftsPaid_ += price;
         int64_t left = store_.money(q.h.userId);
         c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeGiftResponse(b, static_cast<int32_t>(price)); }));
         for (auto [uid, seat] : to) {
@@ -1229,6 +1302,16 @@ private:
         if (!d.closed) armTurn(d);
     }
 
+    // Each seated player's pending change flags, taken once, as a user event.
+    void sendPendingFlags(Desk& d) {
+        for (int64_t uid : d.seatUser) {
+            Member* m = member(uid);
+            if (!m || m->bot || m->conn.expired()) continue;
+            const int32_t bits = store_.takeFlags(uid);
+            if (bits != 0) sendTo(uid, makeFrame([&](mina::IOBuffer& b) { wire::encodeUserEvent(b, bits); }));
+        }
+    }
+
     void afterHand(Desk& d, const ev::HandEnded& end) {
         ++handsPlayed_;
         int64_t handId = ++handSeq_;
@@ -1247,6 +1330,8 @@ private:
         }
         if (!records.empty())
             broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+
+        sendPendingFlags(d);
 
         std::vector<int64_t> kicked, broke;
         std::vector<std::pair<int64_t, int64_t>> buyins;
@@ -1409,6 +1494,9 @@ private:
     int64_t handSeq_ = 0;
     int64_t handsPlayed_ = 0;
     int64_t actionsRefused_ = 0;
+    int64_t chatDropped_ = 0;
+    int64_t giftsRefused_ = 0;
+    int64_t giftsPaid_ = 0;
     int64_t botSeq_ = 0;
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;

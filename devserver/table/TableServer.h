@@ -43,7 +43,6 @@ struct TableServerOptions {
     std::string scriptedDeck;
     int32_t defaultDeskType = 10001;  // a join nobody announced goes here
     int32_t maxFrameBytes = 64 * 1024;
-    int32_t giftPrice = 100;     // per recipient
     // A hostile or broken client closes only itself: a socket that sends no
     // valid first request in time, more connections than the caps, or more
     // frames a second than allowed is closed with a log line.
@@ -51,6 +50,10 @@ struct TableServerOptions {
     int32_t maxConnections = 4096;
     int32_t maxConnectionsPerAddress = 64;
     int32_t maxFramesPerSecond = 100;
+
+    // Table chat: lines per connection within the window; the rest is dropped.
+    int chatLinesPerWindow = 5;
+    int chatWindowMs = 10'000;
     int64_t botMoney = 1'000'000'000;
 };
 
@@ -110,6 +113,9 @@ public:
         int64_t handsPlayed = 0;
         int64_t botMoneyCreated = 0;  // money given to bot accounts when they were made
         int64_t actionsRefused = 0;   // chip actions the rules refused (an amount or kind not allowed)
+        int64_t chatDropped = 0;      // chat lines not broadcast (bad text, over the rate)
+        int64_t giftsRefused = 0;     // gifts not paid (unknown gift, absent target, short money)
+        int64_t giftsPaid = 0;        // chips paid for gifts; they leave the game
     };
     Stats stats();
 

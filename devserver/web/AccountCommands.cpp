@@ -1,5 +1,5 @@
 // Commands the client sends right after signing in and from its account
-// screens: the batch load, the seasonal cover, avatar changes, reports, push
+// screens: the batch load, the seasonal cover, avatar changes, push
 // registration, private desks and championship tickets.
 #include <cstdint>
 #include <string>
@@ -92,7 +92,6 @@ void registerAccountCommands(CommandRegistry& r) {
     r.add("User.php", "batchLoad", batchLoad);
     r.add("User.php", "loadCoverShow", loadCoverShow);
     r.add("User.php", "changeUserIcon", changeUserIcon);
-    r.add("User.php", "report", [](CommandContext&, const Json&) { return Json::array({0}); });
     r.add("User.php", "savejpushid", [](CommandContext&, const Json&) { return Json::array({0}); });
     r.add("Game.php", "createDesk", createDesk);
     r.add("Game.php", "buyTournamentTicket3", buyTicket);

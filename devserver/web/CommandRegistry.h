@@ -52,5 +52,7 @@ void registerBuiltInCommands(CommandRegistry& registry);
 // The batch load, the seasonal cover, the avatar and report commands, the
 // private desk and the championship ticket (AccountCommands.cpp).
 void registerAccountCommands(CommandRegistry& registry);
+// The global configuration and player reports (ConfigCommands.cpp).
+void registerConfigCommands(CommandRegistry& registry);
 
 }  // namespace devserver

@@ -114,6 +114,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
     r.add("Game.php", "choseGameServer", choseGameServer);
     registerAccountCommands(r);
     registerMinigameCommands(r);
+    registerConfigCommands(r);
 }
 
 }  // namespace devserver

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "devserver/store/FlagBits.h"
 #include "devserver/web/CommandRegistry.h"
 
 namespace httplib {
@@ -43,7 +44,7 @@ public:
     static constexpr int kLoginFacebookRefused = 7002;
 
     // Change flag raised when a user's chips or coins changed behind the client.
-    static constexpr int32_t kFlagMoney = 0x10;
+    static constexpr int32_t kFlagMoney = flag_bits::kMoney;
 
     using FacebookVerifier = std::function<bool(const std::string& facebookId, const std::string& token)>;
 

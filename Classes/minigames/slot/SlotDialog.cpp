@@ -10,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "net/transfer/DynamicImage.h"
 #include "minigames/slot/SlotManager.h"
 #include "table/TableButtons.h"
 
@@ -97,7 +98,8 @@ engine::RefPtr<SlotLastWinnerNode> SlotLastWinnerNode::create() {
     auto node = engine::adoptRef(new SlotLastWinnerNode());
     if (!node->init()) return nullptr;
     node->setContentSize(engine::Size(170, 60));
-    auto avatar = engine::Sprite::create(TextureConstants::single_imgs::avatar::AVATAR_DEFAULT, engine::Size(50, 50));
+    auto avatar = DynamicImage::createDynamicImage(TextureConstants::single_imgs::avatar::AVATAR_DEFAULT, 1.0f,
+                                                   engine::Size(50, 50));
     avatar->setPosition(28, 30);
     node->avatar_ = avatar.get();
     node->addChild(avatar);

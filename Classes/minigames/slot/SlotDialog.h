@@ -14,6 +14,7 @@ namespace engine {
 class Label;
 class Sprite;
 }  // namespace engine
+class DynamicImage;
 class SlotJackpotData;
 class UIButton;
 
@@ -68,7 +69,7 @@ public:
 
 private:
     SlotLastWinnerNode() = default;
-    engine::Sprite* avatar_ = nullptr;
+    DynamicImage* avatar_ = nullptr;
     engine::Label* name_ = nullptr;
     engine::Label* win_ = nullptr;
 };

@@ -7,5 +7,5 @@ void BaseModel::requestResponsed(Command* command, const JSONNode& result, int32
     processResult(command->getMethod(), result, command);
     RequestController* controller = RequestController::getInstance();
     if (controller->getLinks().processFlag) controller->getLinks().processFlag(flag);
-    controller->setServerTime(serverTime);
+    if (serverTime > 0) controller->setServerTime(serverTime);
 }

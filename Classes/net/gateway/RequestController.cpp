@@ -165,8 +165,10 @@ void RequestController::handleResponseInGLThread(RequestResult* result) {
         deliverFailure(task);
         return;
     }
-    const int32_t flag = JSONHelper::optInt(res, 2, 0);
-    const int32_t serverTime = JSONHelper::optInt(res, 3, 0);
+    // Only numbers count: a null or text flag runs no action, and a missing
+    // server time (0 to the observers) leaves the clock offset alone.
+    const int32_t flag = res[2].is_number_integer() ? JSONHelper::optInt(res, 2, 0) : 0;
+    const int32_t serverTime = res[3].is_number_integer() ? JSONHelper::optInt(res, 3, 0) : 0;
     for (size_t i = 0; i < commands.size(); ++i) {
         Command* c = commands[i];
         if (c->getObserver()) c->getObserver()->requestResponsed(c, res[1][i], flag, serverTime);

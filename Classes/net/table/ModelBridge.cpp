@@ -1,5 +1,6 @@
 #include "net/table/ModelBridge.h"
 
+#include "account/FlagModel.h"
 #include "lobby/HallManager.h"
 
 namespace model_bridge {
@@ -9,7 +10,7 @@ Links& links() {
     return links;
 }
 
-void processFlag(int32_t event) { links().processFlag(event); }
+void processFlag(int32_t event) { FlagModel::getInstance()->processFlag(event); }
 
 int64_t getSNGCost() { return HallManager::getInstance()->getSNGCost(); }
 

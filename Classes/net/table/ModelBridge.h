@@ -10,13 +10,12 @@
 namespace model_bridge {
 
 struct Links {
-    // FlagModel::processFlag: a change flag pushed by the table server.
-    NamedLink<void(int32_t event)> processFlag{"FlagModel::processFlag"};
     // The current championship's desk type.
     NamedLink<int32_t()> currentChampionshipId{"ChampionshipManager::getCurrentChampionshipId"};
 };
 Links& links();
 
+// FlagModel::processFlag: a change flag pushed by the table server.
 void processFlag(int32_t event);
 // HallManager::getSNGCost: the entry cost of the sit-and-go being joined.
 int64_t getSNGCost();

@@ -20,6 +20,7 @@
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/table/TableServer.h"
+#include "engine/Clock.h"
 
 using namespace devserver;
 
@@ -707,9 +708,7 @@ TEST_F(TableServerTest, StacksAnUnsettledRunLeftAreBackAtStart) {
 }
 
 TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
-    TableServerOptions o;
-    o.giftPrice = 100;
-    startServer(o);
+    startServer(TableServerOptions{});
     Account a = account("dev-a"), b = account("dev-b");
     auto ca = client(a), cb = client(b);
     join(*ca, a, 1000, 2);
@@ -734,7 +733,8 @@ TEST_F(TableServerTest, ChatGiftsFriendRequestChipCheckAndLogout) {
 
     int64_t before = store_->money(a.id);
     struct Gift { int64_t to; int32_t id; };
-    for (Gift g : {Gift{-1, 7}, Gift{b.id, 8}}) {
+    ASSERT_EQ(store_->gift(1)->price, 100);
+    for (Gift g : {Gift{-1, 1}, Gift{b.id, 1}}) {
         ca->request(15000, Out().i64(g.to).i32(g.id));
         auto paid = ca->waitFor(15003);
         ASSERT_TRUE(paid);
@@ -895,4 +895,70 @@ TEST_F(TableServerTest, UnseededServersDealApartAndASeededOneRepeatsItself) {
     // Four named cards alike by chance: about one run in six million.
     EXPECT_NE(first, second);
     EXPECT_EQ(firstHandHoleCards(424242), firstHandHoleCards(424242));
+}
+
+// Chat reaches the desk only as short, well-formed text at a bounded rate;
+// gifts cost the stored price, refused ones nothing, and the chips in the
+// accounts, on the table and paid for gifts always add up.
+TEST_F(TableServerTest, ChatLimitsAndGiftPricesFromTheStore) {
+    engine::ManualClock clock(1'750'000'000'000, 1'000'000);
+    engine::ScopedClock scoped(clock);
+    startServer(TableServerOptions{});
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 2);
+    join(*cb, b, 1000, 5);
+    auto info = cb->waitFor(40002);
+    ASSERT_TRUE(info);
+    int32_t deskNum = In{info->payload, 1}.i32();
+
+    const struct {
+        std::string text;
+        int32_t desk;
+        bool delivered;
+    } lines[] = {
+        {"", deskNum, false},
+        {std::string(201, 'x'), deskNum, false},
+        {"\xC0\xAF", deskNum, false},       // overlong
+        {"\xE0\xB8", deskNum, false},       // cut short
+        {"other desk", deskNum + 1, false},
+        {std::string(200, 'y'), deskNum, true},
+        {"ยินดี", deskNum, true},
+    };
+    for (const auto& l : lines) ca->request(14000, Out().i32(l.desk).text(l.text));
+    for (const auto& l : lines) {
+        if (!l.delivered) continue;
+        auto msg = cb->waitFor(14002);
+        ASSERT_TRUE(msg);
+        EXPECT_EQ(std::string(msg->payload.begin() + 13, msg->payload.end()), l.text);
+    }
+    for (int i = 0; i < 5; ++i) ca->request(14000, Out().i32(deskNum).text("line " + std::to_string(i)));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(cb->waitFor(14002)) << i;  // 2 + 3 = the window's five
+    ca->request(28000);  // answered once the two lines over the rate were handled
+    ASSERT_TRUE(ca->waitFor(24003));
+    clock.advanceMillis(10'000);
+    ca->request(14000, Out().i32(deskNum).text("later"));
+    auto later = cb->waitFor(14002);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(std::string(later->payload.begin() + 13, later->payload.end()), "later");
+    EXPECT_EQ(server_->stats().chatDropped, 7);
+
+    const auto start = server_->stats();
+    const int64_t total = store_->money(a.id) + store_->money(b.id) + start.chipsOnTables + start.feesTaken;
+    const int64_t before = store_->money(a.id);
+    ca->request(15000, Out().i64(b.id).i32(999));          // no such gift
+    ca->request(15000, Out().i64(424242).i32(1));          // nobody of that id seated
+    ASSERT_TRUE(store_->adjustMoney(a.id, -(store_->money(a.id) - 50), "test"));
+    ca->request(15000, Out().i64(-1).i32(3));              // 500 with 50 in the account
+    ca->request(28000);  // answered after the gifts: they were handled by then
+    ASSERT_TRUE(ca->waitFor(24003));
+    ASSERT_TRUE(store_->adjustMoney(a.id, before - 50, "test"));
+    ca->request(15000, Out().i64(-1).i32(3));
+    auto paid = ca->waitFor(15003);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(In{paid->payload}.i32(), 500);
+    const auto s = server_->stats();
+    EXPECT_EQ(s.giftsRefused, 3);
+    EXPECT_EQ(store_->money(a.id), before - 500);
+    EXPECT_EQ(store_->money(a.id) + store_->money(b.id) + s.chipsOnTables + s.feesTaken + s.giftsPaid, total);
 }

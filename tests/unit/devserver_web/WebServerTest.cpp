@@ -577,3 +577,47 @@ TEST_F(WebServerTest, ConcurrentLoginsAndBatches) {
     EXPECT_EQ(liveSessions.size(), 3u) << "three devices, three accounts";
     for (auto [user, live] : liveSessions) EXPECT_EQ(live, 1) << "one live session for user " << user;
 }
+
+TEST_F(WebServerTest, FlagsAreTakenOnlyByTheirOwnUser) {
+    Session a = guest("dev-a");
+    Session b = guest("dev-b");
+    const Json getFlag = Json::array({Json::array({"User.php", "getFlag", Json::array()})});
+    store->raiseFlags(a.userId, 0x2);
+    EXPECT_EQ(batch(b.userId, b.sessionId, getFlag, "1")[1][0], Json::array({0}));
+    EXPECT_EQ(batch(a.userId, a.sessionId, getFlag, "1")[1][0], Json::array({0x2}));
+    EXPECT_EQ(batch(a.userId, a.sessionId, getFlag, "1")[1][0], Json::array({0}));
+}
+
+// The configuration comes from the stored rows; changing a row raises the version.
+TEST_F(WebServerTest, GlobalConfigurationIsServedByVersionFromTheStore) {
+    Session s = guest("dev");
+    auto load = [&](int64_t version) {
+        return batch(s.userId, s.sessionId,
+                     Json::array({Json::array({"User.php", "loadGlobalConfigsAll", Json::array({version})})}))[1][0];
+    };
+    const Json first = load(0);
+    const int64_t version = first[0].get<int64_t>();
+    ASSERT_GE(version, 1);
+    const Json& config = first[2];
+    ASSERT_EQ(config.size(), 4u);
+    EXPECT_EQ(config[1].size(), store->gifts().size());
+    EXPECT_EQ(config[1][0], Json::array({1, 100, "gift_rose", 1}));
+    EXPECT_EQ(config[3][0][1], devserver::formUrlEncode("สวัสดีครับ")) << "texts travel form-encoded";
+    EXPECT_FALSE(config[0].empty());
+
+    EXPECT_EQ(load(version)[2], Json::array()) << "the client is up to date";
+    ASSERT_TRUE(store->putGift({1, 150, "gift_rose", 1}));
+    const Json changed = load(version);
+    EXPECT_EQ(changed[0], version + 1);
+    EXPECT_EQ(changed[2][1][0], Json::array({1, 150, "gift_rose", 1}));
+}
+
+TEST_F(WebServerTest, ReportIsStoredOncePerPair) {
+    Session a = guest("dev-a");
+    Session b = guest("dev-b");
+    const Json report = Json::array({Json::array({"User.php", "report", Json::array({b.userId})})});
+    EXPECT_EQ(batch(a.userId, a.sessionId, report)[1][0], Json::array({0}));
+    EXPECT_FALSE(store->storeReport(a.userId, b.userId)) << "already stored";
+    EXPECT_TRUE(store->storeReport(b.userId, a.userId));
+    EXPECT_FALSE(store->storeReport(a.userId, 999999)) << "no such user";
+}

@@ -365,6 +365,21 @@ TEST_F(GatewayTest, ServerTimeOffsetFollowsTheReplies) {
     EXPECT_EQ(rc->getServerTime(), local + 5 - 100);
 }
 
+TEST_F(GatewayTest, NonNumericFlagOrServerTimeKeepsTheClockAndRunsNoAction) {
+    engine::ManualClock clock(1'700'000'000'000);
+    engine::ScopedClock scoped(clock);
+    const int64_t local = 1'700'000'000;
+    rc->setServerTime(static_cast<int32_t>(local + 40));
+    for (const char* tail : {R"("x", null)", R"(null, "1700000999")", R"(3)"}) {
+        peer.setReply(fixedReply(GatewayTestPeer::envelope(std::string(R"([0, [[1]], )") + tail + "]")));
+        add(1);
+        frame();
+        deliver(1);
+        EXPECT_EQ(rc->getServerTime(), local + 40) << tail;
+    }
+    EXPECT_EQ(flags, (std::vector<int32_t>{0, 0})) << "a flag that is not a number runs nothing";
+}
+
 TEST_F(GatewayTest, SessionIdNeverReachesTheLog) {
     engine::LogCapture capture;
     sessionId = 918273645546372819;
