@@ -276,6 +276,31 @@ TEST(ArtPictures, LobbyPicturesAreTheirOwnAndFollowTheirBox) {
     }
 }
 
+TEST(ArtPictures, TheTablesChatAndRecordButtonsAreDrawnPictures) {
+    auto& art = ArtProvider::getInstance();
+    const std::pair<const char*, const char*> icons[] = {
+        {"single_imgs/table_icons/table_icon_chat.png", "table_chat"},
+        {"single_imgs/table_icons/table_icon_record.png", "table_record"}};
+    std::vector<std::vector<Rgba>> seen;
+    for (const auto& [name, label] : icons) {
+        SCOPED_TRACE(name);
+        const ArtInfo info = ArtProvider::classifyName(name);
+        EXPECT_EQ(info.kind, ArtKind::Icon);
+        EXPECT_EQ(info.label, label);
+        const Image picture = art.picture(name, 54, 44, 1.f);
+        const auto pixels = pixelsOf(picture);
+        int ink = 0, white = 0;
+        for (const Rgba& p : pixels) {
+            ink += p.a > 40 ? 1 : 0;
+            white += p.a > 200 && p.r > 230 && p.g > 230 && p.b > 230 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 54 * 44 * 3 / 4) << "a tile, not a thin mark";
+        EXPECT_GT(white, 54 * 44 / 20) << "with a white pictogram on it";
+        for (const auto& other : seen) EXPECT_NE(other, pixels);
+        seen.push_back(pixels);
+    }
+}
+
 // The six casinos are told apart by their colours, not only by their details.
 TEST(ArtPictures, SixCasinosHaveColoursOfTheirOwn) {
     auto& art = ArtProvider::getInstance();
