@@ -1,15 +1,11 @@
 #include "table/ChatManager.h"
 
-#include <algorithm>
-
 #include "common/TextureConstants.h"
 #include "engine/CompositeActions.h"
 #include "engine/InstantActions.h"
 #include "engine/IntervalActions.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "table/PlayerManager.h"
-#include "table/PlayerNode.h"
 
 namespace {
 
@@ -35,7 +31,7 @@ bool ChatNode::initBubble() {
     bubble->setPosition(WIDTH / 2, HEIGHT / 2);
     bubble_ = bubble.get();
     addChild(bubble, 0);
-    auto label = engine::Label::create("", "", 13, engine::Size(WIDTH - 16, HEIGHT - 10),
+    auto label = engine::Label::create("", "", 12, engine::Size(WIDTH - 16, HEIGHT - 10),
                                        engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     label->setColor(engine::Color3B(40, 30, 20));
     label->setPosition(WIDTH / 2, HEIGHT / 2 + 2);
@@ -55,14 +51,12 @@ ChatManager* ChatManager::getInstance() {
 }
 
 engine::Vec2 ChatManager::bubblePosition(int index) {
-    const engine::Vec2 seat = PlayerManager::getSeatPosition(index);
-    // Above the seat in the lower half of the table, below it in the upper half.
-    const float dy = PlayerNode::SEAT_HEIGHT / 2 + ChatNode::HEIGHT / 2 - 6;
-    float y = seat.y < kDesignHeight / 2 ? seat.y + dy : seat.y - dy;
-    float x = seat.x;
-    x = std::clamp(x, ChatNode::WIDTH / 2 + 2, kDesignWidth - ChatNode::WIDTH / 2 - 2);
-    y = std::clamp(y, ChatNode::HEIGHT / 2 + 2, kDesignHeight - ChatNode::HEIGHT / 2 - 2);
-    return engine::Vec2(x, y);
+    // Beside each seat on the side of the table, clear of the other seats,
+    // of each other and of the board.
+    static constexpr engine::Vec2 kPlaces[9] = {{500, 329}, {620, 290}, {620, 235}, {530, 100}, {400, 148},
+                                                {270, 100}, {180, 235}, {180, 290}, {300, 329}};
+    if (index < 0 || index > 8) return engine::Vec2(kDesignWidth / 2, kDesignHeight / 2);
+    return kPlaces[index];
 }
 
 void ChatManager::initChats(engine::Node* layer) {

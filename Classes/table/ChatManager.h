@@ -14,8 +14,8 @@ class Sprite;
 
 class ChatNode : public engine::Node {
 public:
-    static constexpr float WIDTH = 168;
-    static constexpr float HEIGHT = 58;
+    static constexpr float WIDTH = 140;
+    static constexpr float HEIGHT = 52;
 
     static engine::RefPtr<ChatNode> create();
     void setText(const std::string& text);

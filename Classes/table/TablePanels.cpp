@@ -94,16 +94,24 @@ void ChatPanel::refreshPhrases() {
     phrases_.clear();
     const auto list = ConfigModel::getInstance()->getChatMsgConfigs();
     const engine::Size area = phraseArea_->getContentSize();
-    constexpr int kColumns = 2;
-    constexpr float kRowHeight = 40;
-    const float cellWidth = (area.width - 60) / kColumns;
-    const size_t rows = static_cast<size_t>(area.height / kRowHeight);
-    for (size_t i = 0; i < list.size() && i < rows * kColumns; ++i) {
+    constexpr int kColumns = 3;
+    constexpr float kGap = 8;
+    const float cellWidth = (area.width - 40 - kGap * (kColumns - 1)) / kColumns;
+    float rowHeight = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
         const std::string text = list[i].getMsgStr();
-        const float x = 20 + cellWidth / 2 + static_cast<float>(i % kColumns) * (cellWidth + 20);
-        const float y = area.height - kRowHeight / 2 - static_cast<float>(i / kColumns) * kRowHeight;
-        phrases_.push_back(addButton(phraseArea_, tex::buttons::BTN_CALL, text, cellWidth, 15, engine::Vec2(x, y),
-                                     [text] { MainGameManager::getInstance()->setChatInputText(text); }));
+        UIButton* b = addButton(phraseArea_, tex::buttons::BTN_CALL, text, cellWidth, 14, engine::Vec2(0, 0),
+                                [text] { MainGameManager::getInstance()->setChatInputText(text); });
+        // The buttons keep their picture's shape: the row is as tall as one.
+        if (rowHeight == 0) rowHeight = b->getContentSize().height * b->getScale() + kGap;
+        const size_t row = i / kColumns;
+        const float y = area.height - rowHeight / 2 - static_cast<float>(row) * rowHeight;
+        if (y - rowHeight / 2 < 0) {
+            b->removeFromParent();
+            break;
+        }
+        b->setPosition(20 + cellWidth / 2 + static_cast<float>(i % kColumns) * (cellWidth + kGap), y);
+        phrases_.push_back(b);
     }
 }
 
@@ -142,10 +150,10 @@ void SocialPanel::build(engine::Size size) {
     profilePage_ = profile.get();
     addChild(profile, 1);
     auto avatar = DynamicImage::createDynamicImage(PokerUtil::getNormalAvatarPath(-1), 1.0f, engine::Size(84, 84));
-    avatar->setPosition(70, size.height - 90);
+    avatar->setPosition(70, size.height - 84);
     avatar_ = avatar.get();
     profile->addChild(avatar, 1);
-    name_ = addLabel(profilePage_, "", 18, engine::Vec2(70, size.height - 148), engine::Size(120, 30));
+    name_ = addLabel(profilePage_, "", 17, engine::Vec2(70, size.height - 152), engine::Size(120, 28));
     info_ = addLabel(profilePage_, "", 14, engine::Vec2(size.width / 2 + 50, size.height - 100),
                      engine::Size(size.width - 160, 120), engine::TextHAlignment::Left);
     const float w = (size.width - 50) / 4;

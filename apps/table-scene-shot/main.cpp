@@ -1,16 +1,21 @@
-// Draws the table scene headless into a PNG and prints the PNG's path. The
-// states: "showdown" (default) the end of a river showdown with nine seats,
-// the board, the pot and winner frames; "turn" the flop with bets on the
-// table and the local player to act (the turn controls); "preselect" the
-// same with another player to act (the pre-selection buttons); "leave" the
-// leave question over the table.
+// Draws the table scene headless into a PNG and prints the PNG's path.
+// --state picks the moment: "showdown" (default) the end of a river
+// showdown with nine seats, the board, the pot and winner frames; "turn" the
+// flop with bets on the table and the local player to act (the turn
+// controls); "preselect" the same with another player to act (the
+// pre-selection buttons); "leave" the leave question over the table.
+// --view picks what is drawn over the showdown: chat (the chat dialog),
+// profile, gifts (the profile dialog and its gift page), records (a full
+// table log), bubbles (a chat bubble at every place), flight (gifts and a
+// festival item in the air).
 //
-//   table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave]
+//   table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave] [--view NAME]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "account/ConfigModel.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/RUtils.h"
@@ -19,6 +24,12 @@
 #include "engine/render/Renderer.h"
 #include "engine/testing/FrameStepper.h"
 #include "table/BetController.h"
+#include "table/ChatManager.h"
+#include "table/GiftManager.h"
+#include "table/MissionCollectManager.h"
+#include "table/RecordManager.h"
+#include "table/TableDialog.h"
+#include "table/TablePanels.h"
 #include "table/ChipManager.h"
 #include "table/CommunityCardManager.h"
 #include "table/MainGameLayer.h"
@@ -57,7 +68,40 @@ const Seat kSeats[] = {
 const Poker kBoard[5] = {Poker(2, 10), Poker(1, 11), Poker(0, 4), Poker(3, 12), Poker(2, 13)};
 
 void usage() {
-    std::fprintf(stderr, "usage: table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave]\n");
+    std::fprintf(stderr,
+                 "usage: table-scene-shot [--out PATH] [--scale S] [--state showdown|turn|preselect|leave] "
+                 "[--view showdown|chat|profile|gifts|records|bubbles|flight]\n");
+}
+
+const char* const kViews[] = {"showdown", "chat", "profile", "gifts", "records", "bubbles", "flight"};
+
+// A configuration like the reference server's: gifts, Thai phrases, items.
+const char* kConfig = R"([[[1, "item_lantern", 1], [2, "item_drum", 1]],
+    [[1, 100, "gift_rose", 1], [2, 200, "gift_beer", 1], [3, 500, "gift_cake", 1], [4, 1000, "gift_wine", 1],
+     [5, 2000, "gift_ring", 1], [6, 5000, "gift_car", 1], [7, 300, "gift_coffee", 1]],
+    [],
+    [[1, "สวัสดีครับ", 1], [2, "เล่นเร็วหน่อย", 1], [3, "ยินดีด้วย", 1], [4, "โชคดีนะ", 1],
+     [5, "ขอบคุณมาก", 1], [6, "มือดีมาก", 1], [7, "ใจเย็นๆ นะทุกคน", 1], [8, "ไม่ต้องกลัว ลุยเลย", 1]]])";
+
+void fillRecords() {
+    RecordManager* records = RecordManager::getInstance();
+    const char* chat[] = {"สวัสดีครับทุกคน", "เล่นเร็วหน่อยนะ เดี๋ยวหมดเวลา", "ยินดีด้วยกับมือนี้ สวยมาก", "โชคดีนะ"};
+    for (int i = 0; records->getRecordList().size() < RecordManager::MAX_RECORDS; ++i) {
+        switch (i % 3) {
+            case 0:
+                records->addChatRecord(i % 9, chat[i % 4]);
+                break;
+            case 1:
+                records->addRecord(RecordManager::winnerName("สมชายใจดีมาก"),
+                                   RUtils::getInstance()->getString(200) + "$1.5K   ♠A♥10 (" +
+                                       RUtils::getInstance()->getString(59) + ")",
+                                   RecordData::TYPE_CHAT_OR_WINNER);
+                break;
+            default:
+                records->addRecord(RUtils::getInstance()->getString(16), "♥10♦J♣4♠Q♥K", RecordData::TYPE_BOARD);
+                break;
+        }
+    }
 }
 
 }  // namespace
@@ -66,17 +110,22 @@ int main(int argc, char** argv) {
     std::string out = "table-scene.png";
     float scale = 1.f;
     std::string state = "showdown";
+    std::string view = "showdown";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) out = argv[++i];
         else if (a == "--state" && i + 1 < argc) state = argv[++i];
+        else if (a == "--view" && i + 1 < argc) view = argv[++i];
         else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
         else {
             usage();
             return 2;
         }
     }
-    if (!(scale > 0.f && scale <= 8.f) || (state != "showdown" && state != "turn" && state != "preselect" && state != "leave")) {
+    bool known = false;
+    for (const char* v : kViews) known = known || view == v;
+    const bool knownState = state == "showdown" || state == "turn" || state == "preselect" || state == "leave";
+    if (!(scale > 0.f && scale <= 8.f) || !known || !knownState) {
         usage();
         return 2;
     }
@@ -88,6 +137,8 @@ int main(int argc, char** argv) {
     user->userLoginSuccess(7004, 1);
     user->setUserInfoBase("คุณ", "0");
     user->setUserMoney(250000);
+
+    ConfigModel::getInstance()->update(JSONNode::parse(kConfig));
 
     auto* director = engine::Director::getInstance();
     MainGameManager* game = MainGameManager::getInstance();
@@ -176,6 +227,32 @@ int main(int argc, char** argv) {
     // its chips are on their way from the pot.
     engine::testing::advance(2.3f);
     }
+
+    game->setInGame(true);
+    if (view == "chat") {
+        layer->refreshLists();
+        layer->getChatDialog()->open();
+        layer->setChatInputText("วันนี้ไพ่ดีจัง ขอให้ทุกคนโชคดี");
+    } else if (view == "profile" || view == "gifts") {
+        game->showPlayerInfo(6);
+        if (view == "gifts") layer->getSocialPanel()->showGiftPage(0);
+    } else if (view == "records") {
+        fillRecords();
+        layer->refreshRecord();
+        layer->getRecordDialog()->open();
+    } else if (view == "bubbles") {
+        const char* lines[] = {"สวัสดีครับ", "เล่นเร็วหน่อย", "ยินดีด้วยนะ มือนี้สวยมากเลย", "โชคดีนะ",
+                               "ขอบคุณมาก", "มือดีมาก", "ใจเย็นๆ นะทุกคน", "ไม่ต้องกลัว ลุยเลย",
+                               "รอบนี้ขอผ่านก่อนนะครับ แล้วเจอกันมือหน้า"};
+        for (int i = 0; i < 9; ++i) ChatManager::getInstance()->showChat(i, lines[i]);
+        engine::testing::advance(0.6f);
+    } else if (view == "flight") {
+        MissionCollectManager::getInstance()->setBagVisible(true);
+        GiftManager::getInstance()->sendToWholeTable(layer, 0, 4);
+        MissionCollectManager::getInstance()->showItem(1);
+        engine::testing::advance(0.25f);
+    }
+    engine::testing::runFrames(1);
 
     engine::render::Renderer renderer;
     renderer.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale), scale,

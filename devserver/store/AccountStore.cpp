@@ -123,6 +123,18 @@ CREATE TRIGGER IF NOT EXISTS phrases_del AFTER DELETE ON phrases BEGIN UPDATE co
 CREATE TRIGGER IF NOT EXISTS items_ins AFTER INSERT ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
 CREATE TRIGGER IF NOT EXISTS items_upd AFTER UPDATE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
 CREATE TRIGGER IF NOT EXISTS items_del AFTER DELETE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
+CREATE TABLE IF NOT EXISTS festival (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  end_time INTEGER NOT NULL,
+  title_image TEXT NOT NULL
+);
+INSERT OR IGNORE INTO festival (id, end_time, title_image) VALUES (1, 0, '');
+CREATE TABLE IF NOT EXISTS bag_items (
+  user_id INTEGER NOT NULL,
+  item_id INTEGER NOT NULL,
+  count INTEGER NOT NULL CHECK (count >= 0),
+  PRIMARY KEY (user_id, item_id)
+);
 CREATE TABLE IF NOT EXISTS reports (
   reporter_id INTEGER NOT NULL,
   reported_id INTEGER NOT NULL,
@@ -945,6 +957,45 @@ bool AccountStore::storeReport(int64_t reporterId, int64_t reportedId) {
            "INSERT OR IGNORE INTO reports (reporter_id, reported_id, at) "
            "SELECT ?, ?, ? WHERE EXISTS (SELECT 1 FROM users WHERE id = ?) AND EXISTS (SELECT 1 FROM users WHERE id = ?)");
     s.bind(1, reporterId).bind(2, reportedId).bind(3, nowSeconds()).bind(4, reporterId).bind(5, reportedId);
+    return s.exec() && impl_->changes() == 1;
+}
+
+// ---------------------------------------------------------------- festival
+
+void AccountStore::setFestival(int64_t endTime, const std::string& titleImage) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "UPDATE festival SET end_time = ?, title_image = ? WHERE id = 1");
+    s.bind(1, endTime).bind(2, titleImage);
+    s.exec();
+}
+
+int64_t AccountStore::festivalEndTime() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT end_time FROM festival WHERE id = 1");
+    return s.row() ? s.i64(0) : 0;
+}
+
+std::string AccountStore::festivalTitleImage() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT title_image FROM festival WHERE id = 1");
+    return s.row() ? s.str(0) : std::string();
+}
+
+std::vector<std::pair<int32_t, int32_t>> AccountStore::bag(int64_t userId) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::vector<std::pair<int32_t, int32_t>> out;
+    Stmt s(*impl_, "SELECT item_id, count FROM bag_items WHERE user_id = ? AND count > 0 ORDER BY item_id");
+    s.bind(1, userId);
+    while (s.row()) out.emplace_back(static_cast<int32_t>(s.i64(0)), static_cast<int32_t>(s.i64(1)));
+    return out;
+}
+
+bool AccountStore::addBagItem(int64_t userId, int32_t itemId) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_,
+           "INSERT INTO bag_items (user_id, item_id, count) SELECT ?, ?, 1 WHERE EXISTS (SELECT 1 FROM users WHERE id = ?) "
+           "ON CONFLICT(user_id, item_id) DO UPDATE SET count = count + 1");
+    s.bind(1, userId).bind(2, itemId).bind(3, userId);
     return s.exec() && impl_->changes() == 1;
 }
 

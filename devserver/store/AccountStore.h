@@ -188,6 +188,17 @@ public:
     // Inserts or replaces a gift (tests, operators).
     bool putGift(const StoredGift& gift);
 
+    // ---- festival ----
+    // The festival runs while the stored end time (Unix seconds) is ahead;
+    // none is stored at first (end time 0).
+    void setFestival(int64_t endTime, const std::string& titleImage);
+    int64_t festivalEndTime() const;
+    std::string festivalTitleImage() const;
+    // The user's bag: (item id, count), by item id.
+    std::vector<std::pair<int32_t, int32_t>> bag(int64_t userId) const;
+    // One more of the item in the user's bag (its own transaction).
+    bool addBagItem(int64_t userId, int32_t itemId);
+
     // A player's report of another, stored once per pair. False when it was
     // already stored or either id is not a user.
     bool storeReport(int64_t reporterId, int64_t reportedId);

@@ -52,6 +52,7 @@ constexpr int32_t kNextPlayer = 17002;
 constexpr int32_t kUserChip = 20002;
 constexpr int32_t kDataRefresh = 24003;
 constexpr int32_t kUserEvent = 25001;
+constexpr int32_t kFestivalCollect = 29002;
 constexpr int32_t kHoleCard = 30001;
 constexpr int32_t kDeskInfo = 40002;
 constexpr int32_t kPlayerQuit = 50002;
@@ -206,5 +207,8 @@ void encodeGiftBroadcast(mina::IOBuffer& out, int64_t fromUid, int8_t fromSeat, 
 void encodeGiftResponse(mina::IOBuffer& out, int32_t price);
 void encodeBuyinBroadcast(mina::IOBuffer& out, int64_t uid, int8_t seat, int64_t handChip);
 void encodeUserEvent(mina::IOBuffer& out, int32_t event);
+// A festival item dropped to the winner of that desk's hand.
+void encodeFestivalCollect(mina::IOBuffer& out, int32_t deskNum, int32_t hand, int64_t userId, int8_t seat,
+                           int32_t itemId);
 
 }  // namespace devserver::wire

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
+#include <sodium.h>
 #include <deque>
 #include <future>
 #include <map>
@@ -470,6 +471,7 @@ public:
             s.chatDropped = chatDropped_;
             s.giftsRefused = giftsRefused_;
             s.giftsPaid = giftsPaid_;
+            s.festivalDrops = festivalDrops_;
             s.botMoneyCreated = botMoneyCreated_;
             return s;
         });
@@ -1302,6 +1304,32 @@ private:
         if (!d.closed) armTurn(d);
     }
 
+    // While the stored festival runs, at most one item per desk and hand goes
+    // to a human winner still at the desk, into the bag, and 29002 tells that
+    // player only.
+    void dropFestivalItem(Desk& d, const ev::HandEnded& end) {
+        if (store_.festivalEndTime() <= engine::clock().wallMillis() / 1000) return;
+        std::vector<std::pair<int64_t, int>> winners;
+        for (const SeatResult& r : end.results) {
+            Member* m = member(r.playerId);
+            if (r.net > 0 && m && !m->bot && !m->conn.expired() && m->desk == &d) winners.emplace_back(r.playerId, r.seat);
+        }
+        std::vector<int32_t> items;
+        for (const auto& item : store_.collectItems())
+            if (item.state == 1) items.push_back(item.id);
+        if (winners.empty() || items.empty()) return;
+        const auto pick = [this](size_t n) {
+            return options_.festivalScripted ? size_t{0} : static_cast<size_t>(randombytes_uniform(static_cast<uint32_t>(n)));
+        };
+        const auto [uid, seat] = winners[pick(winners.size())];
+        const int32_t item = items[pick(items.size())];
+        if (!store_.addBagItem(uid, item)) return;
+        ++festivalDrops_;
+        sendTo(uid, makeFrame([&](mina::IOBuffer& b) {
+                   wire::encodeFestivalCollect(b, d.deskNum, end.hand, uid, static_cast<int8_t>(seat), item);
+               }));
+    }
+
     // Each seated player's pending change flags, taken once, as a user event.
     void sendPendingFlags(Desk& d) {
         for (int64_t uid : d.seatUser) {
@@ -1331,6 +1359,7 @@ private:
         if (!records.empty())
             broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
 
+        dropFestivalItem(d, end);
         sendPendingFlags(d);
 
         std::vector<int64_t> kicked, broke;
@@ -1497,6 +1526,7 @@ private:
     int64_t chatDropped_ = 0;
     int64_t giftsRefused_ = 0;
     int64_t giftsPaid_ = 0;
+    int64_t festivalDrops_ = 0;
     int64_t botSeq_ = 0;
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;

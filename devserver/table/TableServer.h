@@ -54,6 +54,10 @@ struct TableServerOptions {
     // Table chat: lines per connection within the window; the rest is dropped.
     int chatLinesPerWindow = 5;
     int chatWindowMs = 10'000;
+    // Festival drops: one per desk and hand to a human winner, drawn from a
+    // cryptographic source; scripted, always the first human winner and the
+    // first item in use.
+    bool festivalScripted = false;
     int64_t botMoney = 1'000'000'000;
 };
 
@@ -116,6 +120,7 @@ public:
         int64_t chatDropped = 0;      // chat lines not broadcast (bad text, over the rate)
         int64_t giftsRefused = 0;     // gifts not paid (unknown gift, absent target, short money)
         int64_t giftsPaid = 0;        // chips paid for gifts; they leave the game
+        int64_t festivalDrops = 0;    // festival items dropped to winners
     };
     Stats stats();
 

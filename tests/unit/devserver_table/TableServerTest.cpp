@@ -962,3 +962,52 @@ TEST_F(TableServerTest, ChatLimitsAndGiftPricesFromTheStore) {
     EXPECT_EQ(store_->money(a.id), before - 500);
     EXPECT_EQ(store_->money(a.id) + store_->money(b.id) + s.chipsOnTables + s.feesTaken + s.giftsPaid, total);
 }
+
+// While the stored festival runs, the winner of a hand (and only the winner)
+// gets one item, bagged in the store; a pending change flag goes out as a user
+// event at the hand's end, to its own user only.
+TEST_F(TableServerTest, FestivalDropsAndPendingFlagsGoToTheirPlayerAtTheHandsEnd) {
+    TableServerOptions o;
+    o.festivalScripted = true;
+    startServer(o);
+    store_->setFestival(engine::clock().wallMillis() / 1000 + 3600, "festival_title");
+    Account a = account("dev-a"), b = account("dev-b");
+    auto ca = client(a), cb = client(b);
+    join(*ca, a, 1000, 0);
+    join(*cb, b, 1000, 1);
+    auto start = cb->waitFor(40002);
+    while (start && start->payload[0] != 1) start = cb->waitFor(40002);
+    ASSERT_TRUE(start);
+    In s{start->payload};
+    s.i8();
+    const int32_t deskNum = s.i32();
+    const int32_t hand = s.i32();
+    store_->raiseFlags(b.id, 0x10);
+    // The button (A, small blind) folds: B wins the blinds.
+    ca->request(20000, Out().i32(deskNum).i32(hand).i32(1).i32(1).i64(0));
+    auto drop = cb->waitFor(29002);
+    ASSERT_TRUE(drop);
+    In d{drop->payload};
+    EXPECT_EQ(d.i32(), deskNum);
+    EXPECT_EQ(d.i32(), hand);
+    EXPECT_EQ(d.i64(), b.id);
+    EXPECT_EQ(d.i8(), 1);
+    const int32_t item = d.i32();
+    EXPECT_EQ(item, store_->collectItems().front().id);
+    EXPECT_EQ(store_->bag(b.id), (std::vector<std::pair<int32_t, int32_t>>{{item, 1}}));
+    auto event = cb->waitFor(25001);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(In{event->payload}.i32(), 0x10);
+    EXPECT_EQ(store_->takeFlags(b.id), 0) << "taken once";
+
+    ca->request(28000);  // answered after everything the hand's end sent to A
+    ASSERT_TRUE(ca->waitFor(24003));
+    ca->request(28000);
+    ASSERT_TRUE(ca->waitFor(24003));
+    for (int32_t type : ca->seen) {
+        EXPECT_NE(type, 29002) << "the loser gets no drop";
+        EXPECT_NE(type, 25001) << "A had no pending flags";
+    }
+    EXPECT_TRUE(store_->bag(a.id).empty());
+    EXPECT_EQ(server_->stats().festivalDrops, 1);
+}

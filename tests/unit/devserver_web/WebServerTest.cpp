@@ -621,3 +621,13 @@ TEST_F(WebServerTest, ReportIsStoredOncePerPair) {
     EXPECT_TRUE(store->storeReport(b.userId, a.userId));
     EXPECT_FALSE(store->storeReport(a.userId, 999999)) << "no such user";
 }
+
+TEST_F(WebServerTest, BatchLoadCarriesTheStoredFestivalAndBag) {
+    Session s = guest("dev");
+    store->setFestival(kNow + 3600, "festival_title");
+    ASSERT_TRUE(store->addBagItem(s.userId, 3));
+    ASSERT_TRUE(store->addBagItem(s.userId, 3));
+    ASSERT_TRUE(store->addBagItem(s.userId, 1));
+    const Json r = batch(s.userId, s.sessionId, Json::array({Json::array({"User.php", "batchLoad", Json::array()})}));
+    EXPECT_EQ(r[1][0][26], Json::array({kNow + 3600, "festival_title", Json::array({1, 1, 3, 2}), Json::array()}));
+}
