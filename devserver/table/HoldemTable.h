@@ -149,8 +149,8 @@ public:
     const Seat& seat(int s) const { return seats_[static_cast<size_t>(s)]; }
 
     // Seats a player with `stack` chips at `preferred` (when free) or the first
-    // free seat; returns the seat or -1. A player seated during a hand waits for
-    // the next one.
+    // free seat; returns the seat or -1. Once the desk has dealt, a newcomer
+    // waits for the big blind to reach the seat (BUTTON_RULE.md).
     int seatPlayer(int64_t playerId, int64_t stack, int preferred = -1);
     int seatOf(int64_t playerId) const;
     int freeSeats() const;

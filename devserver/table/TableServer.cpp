@@ -166,6 +166,7 @@ public:
         std::deque<SharedBytes> out;
         size_t queued = 0;
         bool writing = false;
+        bool flushPending = false;  // queued frames wait for the handler's end
         bool closed = false;
         int64_t userId = 0;  // bound by the first request with a valid session
         int64_t boundSession = 0;  // the session checked for userId; 0 once it changed
@@ -179,6 +180,7 @@ public:
                     return;
                 }
                 self->onBytes(n);
+                self->impl.flushDirty();
                 if (!self->closed) self->startRead();
             });
         }
@@ -217,14 +219,11 @@ public:
                 return;
             }
             out.push_back(bytes);
-            if (writing) return;
-            // Written once the current handler is done: the frames it sends
+            if (writing || flushPending) return;
+            // Written when the current handler is done: the frames it sends
             // to this socket (a hand start, a showdown) leave in one syscall.
-            writing = true;
-            auto self = shared_from_this();
-            asio::post(socket.get_executor(), [self] {
-                if (!self->closed) self->writeNext();
-            });
+            flushPending = true;
+            impl.markDirty(shared_from_this());
         }
 
         // Everything queued goes out in one gathered write: a hand start or a
@@ -644,6 +643,30 @@ private:
             if (Member* m = member(h.userId)) m->conn = c.shared_from_this();
         }
         return true;
+    }
+
+    // ---- batched writes --------------------------------------------------------
+
+    // Sockets with frames queued by the running handler. The request and timer
+    // handlers flush them as they end; a posted flush catches any other path.
+    void markDirty(std::shared_ptr<Connection> c) {
+        dirty_.push_back(std::move(c));
+        if (flushPosted_) return;
+        flushPosted_ = true;
+        asio::post(io_, [this] {
+            flushPosted_ = false;
+            flushDirty();
+        });
+    }
+
+    void flushDirty() {
+        std::vector<std::shared_ptr<Connection>> batch;
+        batch.swap(dirty_);
+        for (auto& c : batch) {
+            if (!c->flushPending) continue;
+            c->flushPending = false;
+            if (!c->closed && !c->writing && !c->out.empty()) c->writeNext();
+        }
     }
 
     // ---- connection limits and session bindings --------------------------------
@@ -1432,10 +1455,13 @@ private:
     void arm(Desk& d, asio::steady_timer& timer, int64_t ms, F&& f) {
         timer.expires_after(std::chrono::milliseconds(std::max<int64_t>(0, ms)));
         std::weak_ptr<Desk> weak = d.shared_from_this();
-        timer.async_wait([weak, f = std::forward<F>(f)](const asio::error_code& ec) {
+        timer.async_wait([this, weak, f = std::forward<F>(f)](const asio::error_code& ec) {
             if (ec) return;
             auto desk = weak.lock();
-            if (desk && !desk->closed) f(*desk);
+            if (desk && !desk->closed) {
+                f(*desk);
+                flushDirty();
+            }
         });
     }
 
@@ -1461,6 +1487,17 @@ private:
         });
     }
 
+    void botAct(Desk& desk, int seat, int32_t hand) {
+        if (desk.table.handNumber() != hand || desk.table.toAct() != seat) return;
+        BotDecision decision = decideBotAction(desk.table, seat, desk.rng);
+        int64_t now = nowMs();
+        if (desk.table.act(seat, decision.action, decision.amount, now) != ActResult::Ok) {
+            ChipAction fallback = desk.table.chipToCall(seat) == 0 ? ChipAction::Check : ChipAction::Fold;
+            desk.table.act(seat, fallback, 0, now);
+        }
+        pump(desk);
+    }
+
     // Starts the clock of the seat to act, or lets a bot think.
     void armTurn(Desk& d) {
         d.actionTimer.cancel();
@@ -1476,16 +1513,7 @@ private:
                 d.pacedStreet = street;
                 delay += options_.streetPauseMs;
             }
-            arm(d, d.botTimer, delay, [this, seat, hand](Desk& desk) {
-                if (desk.table.handNumber() != hand || desk.table.toAct() != seat) return;
-                BotDecision decision = decideBotAction(desk.table, seat, desk.rng);
-                int64_t now = nowMs();
-                if (desk.table.act(seat, decision.action, decision.amount, now) != ActResult::Ok) {
-                    ChipAction fallback = desk.table.chipToCall(seat) == 0 ? ChipAction::Check : ChipAction::Fold;
-                    desk.table.act(seat, fallback, 0, now);
-                }
-                pump(desk);
-            });
+            arm(d, d.botTimer, delay, [this, seat, hand](Desk& desk) { botAct(desk, seat, hand); });
             return;
         }
         auto deadline = d.table.actionDeadline();
@@ -1516,6 +1544,8 @@ private:
     std::unordered_map<int64_t, std::weak_ptr<Connection>> userConn_;
     std::unordered_map<int64_t, Member> members_;
     std::unordered_map<std::string, int> perAddress_;
+    std::vector<std::shared_ptr<Connection>> dirty_;
+    bool flushPosted_ = false;
     std::map<int32_t, std::shared_ptr<Desk>> desks_;
     std::vector<int64_t> freeBots_;
     uint64_t connSeq_ = 0;
