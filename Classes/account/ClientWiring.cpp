@@ -15,6 +15,7 @@
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "net/transfer/DownLoadManager.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
@@ -59,6 +60,8 @@ void ClientWiring::wire(const Options& options) {
     a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
+    a.preDownload = [](const std::string& url) { DownLoadManager::getInstance()->addPreDownloadTask(url); };
+    a.predownloadedPath = [](const std::string& url) { return DownLoadManager::predownloadedPath(url); };
 
     static ClientTableLinks tableLinks;
     MainGameManager::getInstance()->setTableLinks(&tableLinks);

@@ -26,6 +26,7 @@
 #include "account/UserModel.h"
 #include "app/AppDelegate.h"
 #include "common/ClientConfig.h"
+#include "common/PokerUtil.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/FileUtils.h"
@@ -36,6 +37,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/FrontEnd.h"
 #include "host/HostBridge.h"
+#include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ToastOverlay.h"
 
@@ -132,8 +134,10 @@ int main(int argc, char** argv) {
 
     ClientConfig config;
     config.gatewayUrl = gateway;
-    config.pictureHost = base + "/pictures/";
+    config.pictureHost = base;
     config.uploadUrl = base + "/icon/Upload.php";
+    // The reference server stands in for the public Graph picture redirect.
+    config.graphBase = base + "/graph/";
     ClientConfig::set(config);
 
     desktop::DesktopHostConfig hostConfig = desktop::DesktopHostConfig::defaults();
@@ -155,6 +159,7 @@ int main(int argc, char** argv) {
     // After a lost drawing context the art is drawn again from scratch.
     AppDelegate::setGraphicsReloader([] { engine::render::ArtProvider::getInstance().clear(); });
     ClientWiring::wire();
+    PokerUtil::setDeviceDpi(frontEnd->displayDpi());
     AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
     auto toast = std::make_unique<desktop::ToastOverlay>([&host] { return host->currentToast(); });
 
@@ -188,6 +193,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     toast.reset();
+    Transfers::stopAll();
     ClientWiring::unwire();
     HostBridge::setHost(nullptr);
     host.reset();

@@ -196,6 +196,8 @@ bool WebServer::start(const std::string& host, int port) {
         answerJson(res, Json{{"ok", true}, {"orderId", orderId}});
     });
 
+    pictures_.registerRoutes(*http);
+
     int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {
         ENGINE_LOG_ERROR(kTag, "cannot listen on %s:%d", host.c_str(), port);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "devserver/web/CommandRegistry.h"
+#include "devserver/web/PictureHost.h"
 
 namespace httplib {
 class Server;
@@ -78,6 +79,8 @@ public:
     bool verifyFacebook(const std::string& id, const std::string& token) const;
 
     AccountStore& store() const { return store_; }
+    // Pictures, the avatar upload and the Graph stand-in (PictureHost.h).
+    PictureHost& pictures() { return pictures_; }
 
     // The hooks below are called on worker threads, so what they call must be
     // thread-safe; they may be set or replaced while the server runs.
@@ -144,6 +147,7 @@ private:
 
     AccountStore& store_;
     CommandRegistry registry_;
+    PictureHost pictures_{store_};
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     int port_ = 0;

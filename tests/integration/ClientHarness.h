@@ -21,6 +21,7 @@
 #include "engine/Settings.h"
 #include "host/HostBridge.h"
 #include "net/gateway/RequestController.h"
+#include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -39,8 +40,9 @@ public:
 
         ClientConfig config;
         config.gatewayUrl = servers_.gatewayUrl();
-        config.pictureHost = servers_.baseUrl() + "/pictures/";
+        config.pictureHost = servers_.baseUrl();
         config.uploadUrl = servers_.baseUrl() + "/icon/Upload.php";
+        config.graphBase = servers_.baseUrl() + "/graph/";
         ClientConfig::set(config);
 
         desktop::DesktopHostConfig host = desktop::DesktopHostConfig::defaults();
@@ -55,6 +57,7 @@ public:
     }
 
     ~ClientHarness() {
+        Transfers::stopAll();
         ClientWiring::unwire();
         HostBridge::setHost(nullptr);
         host_.reset();

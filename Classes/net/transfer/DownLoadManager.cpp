@@ -51,10 +51,12 @@ TransferUtil::TransferLimits DownLoadManager::getLimits() const {
 void DownLoadManager::setCacheRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     cacheRoot_ = root;
+    rootKnown_ = true;
 }
 
 void DownLoadManager::addDownloadTask(DownLoadTask* task) {
     if (!task) return;
+    if (!rootKnown_) setCacheRoot(StoragePaths::getStorageRoot());
     if (stopping_ || !pending_.insert(task->getLocalPath()).second) {
         task->release();
         return;
