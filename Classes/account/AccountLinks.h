@@ -90,6 +90,9 @@ struct AccountLinks {
     std::function<void(const std::string& url)> preDownload;
     // The local file of a pre-downloaded picture, empty while it is not there.
     std::function<std::string(const std::string& url)> predownloadedPath;
+    // The lobby's avatar choice (0 to 6 built-in, 7 the picked photo); the
+    // host's photo picker reaches it with 7.
+    std::function<void(int index)> avatarSelected;
 
     static AccountLinks& get();
 };

@@ -11,7 +11,9 @@
 #include "app/NotificationDialog.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "lobby/AvatarUpload.h"
 #include "lobby/DeskConfigManager.h"
+#include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
@@ -62,6 +64,10 @@ void ClientWiring::wire(const Options& options) {
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
     a.preDownload = [](const std::string& url) { DownLoadManager::getInstance()->addPreDownloadTask(url); };
     a.predownloadedPath = [](const std::string& url) { return DownLoadManager::predownloadedPath(url); };
+    a.avatarSelected = [](int index) { AvatarUpload::avatarSelected(index); };
+    HallLinks& h = HallLinks::get();
+    h.iconUploadSuccess = [] { AvatarUpload::iconUploadSuccess(); };
+    h.iconUploadFail = [] { AvatarUpload::iconUploadFail(); };
 
     static ClientTableLinks tableLinks;
     MainGameManager::getInstance()->setTableLinks(&tableLinks);

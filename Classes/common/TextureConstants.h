@@ -137,6 +137,11 @@ inline constexpr const char* BTN_NAME_EDIT = "single_imgs/hall/icon_name_edit.pn
 inline constexpr const char* BTN_GLOW = "single_imgs/hall/icon_glow.png";
 }  // namespace hall
 
+// The custom avatar's photo button (until the avatar dialog exists).
+namespace avatar_upload {
+inline constexpr const char* BTN_PHOTO = "single_imgs/buttons/btn_green.png";
+}  // namespace avatar_upload
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

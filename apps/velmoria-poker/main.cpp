@@ -1,7 +1,7 @@
 // The desktop client.
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
-//                  [--data-dir DIR] [--bots N] [--shot FILE.png]
+//                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--photo FILE]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
@@ -9,7 +9,8 @@
 // With --frames N the client runs N frames of 1/60 s as fast as it can and
 // exits 0 (a smoke check); otherwise it runs until the window is closed or
 // the process gets SIGINT or SIGTERM.
-// --shot writes the last frame as a PNG on the way out.
+// --shot writes the last frame as a PNG on the way out. --photo names the
+// picture the photo picker hands over (the lobby's gallery button).
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -50,13 +51,14 @@ struct Args {
     std::string accountUrl;
     std::string dataDir;
     std::string shot;
+    std::string photo;
     int bots = 4;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
-                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png]\n");
+                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--photo FILE]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -69,6 +71,7 @@ bool parse(int argc, char** argv, Args& a) {
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
         else if (k == "--data-dir" && hasValue) a.dataDir = argv[++i];
         else if (k == "--shot" && hasValue) a.shot = argv[++i];
+        else if (k == "--photo" && hasValue) a.photo = argv[++i];
         else if (k == "--bots" && hasValue) a.bots = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else return false;
     }
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
     hostConfig.hostDataDir = dataDir + "host/";
     hostConfig.externalPath = dataDir + "external/";
     hostConfig.accountBaseUrl = base;
+    hostConfig.photoFile = args.photo;
     auto host = desktop::DesktopHost::install(hostConfig);
 
     engine::render::installEngineHooks();
