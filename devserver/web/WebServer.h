@@ -7,6 +7,7 @@
 //   POST /account/signup      {"email", "password"} -> {"ok", "accountId" | "error"}
 //   POST /account/signin      same
 //   POST /sandbox/purchase    {"userId", "sessionId", "chargeId", "chips"} -> {"ok", "orderId" | "error"}
+//   pictures, the avatar upload and the Graph stand-in: see PictureHost.h
 #include <cstdint>
 #include <atomic>
 #include <functional>

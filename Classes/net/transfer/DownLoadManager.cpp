@@ -35,6 +35,9 @@ DownLoadManager* DownLoadManager::getInstance() {
 DownLoadManager* DownLoadManager::existing() { return g_instance.load(); }
 
 DownLoadManager::DownLoadManager() {
+    TransferHttp::globalInit([] {
+        if (DownLoadManager* m = existing()) m->stop();
+    });
     thread_ = std::thread([this] { run(); });
 }
 

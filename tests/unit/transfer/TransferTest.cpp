@@ -82,6 +82,24 @@ TEST_F(TransferFixture, DownloadFaultsKeepNothingAndTheNextRequestTriesAgain) {
     }
 }
 
+// Stopping wakes the thread, aborts the stalled transfer under way and joins;
+// nothing is delivered or kept, and later tasks are dropped.
+TEST_F(TransferFixture, StopAbortsATransferUnderWay) {
+    startFaultServer();
+    auto view = DynamicImage::createDynamicImage("avatar_default", 1.0f, engine::Size(60, 60));
+    view->setMissionImgData(faultBase_ + "/stall");
+    const std::string path = view->getCurTaskPath();
+    ASSERT_TRUE(frameUntil([] { return DownLoadManager::getInstance()->startedCount() == 1; }));
+    DownLoadManager::getInstance()->stop();
+    frame();
+    EXPECT_EQ(view->getShownFile(), "");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".temp"));
+    view->setMissionImgData(faultBase_ + "/text");
+    EXPECT_FALSE(DownLoadManager::getInstance()->isFetching(view->getCurTaskPath()));
+    EXPECT_EQ(DownLoadManager::getInstance()->startedCount(), 1);
+}
+
 TEST_F(TransferFixture, UnsafeNamesFetchNothingAndWriteNowhere) {
     auto view = DynamicImage::createDynamicImage("avatar_default", 1.0f, engine::Size(60, 60));
     for (const char* name : {"../x", "a/b", "..", "", "../../etc/passwd"}) {
