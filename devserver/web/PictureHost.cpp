@@ -145,7 +145,45 @@ std::string PictureHost::drawFacebookPicture(const std::string& fbid, const std:
     return png;
 }
 
+std::string PictureHost::drawCover(const std::string& name) {
+    const int w = 800, h = 480;
+    const uint32_t tone = hashOf(name);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    // A night sky over the city, with lanterns: the seasonal look.
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.05, 0.05, 0.2);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.35, 0.1, 0.3);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    cairo_set_source_rgb(cr, 0.08, 0.06, 0.12);
+    for (int i = 0; i < 12; ++i) {
+        const double bw = 40 + (hashOf(name + std::to_string(i)) % 40), bh = 80 + (hashOf(std::to_string(i)) % 160);
+        cairo_rectangle(cr, i * 70.0, h - bh, bw, bh);
+    }
+    cairo_fill(cr);
+    for (int i = 0; i < 7; ++i) {
+        const double x = 60 + i * 110, y = 90 + (i % 3) * 40;
+        hue(cr, tone + static_cast<uint32_t>(i) * 0x3050, 1.0);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, 22, 28);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    std::string png = toPng(s);
+    cairo_surface_destroy(s);
+    return png;
+}
+
 void PictureHost::registerRoutes(httplib::Server& http) {
+    http.Get(R"(/images/poker/cover/(cover|lottery)\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(drawCover(req.matches[1]), "image/png");
+    });
+
     http.Get(R"(/images/poker/icon/(\d{1,18})_([sn])\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
         int64_t id = 0;
         std::optional<std::string> bytes;

@@ -7,6 +7,8 @@
 //                                                collection name
 //   GET  /images/poker/fb/<fbid>_<type>.png      the stand-in's profile picture
 //   GET  /graph/<fbid>/picture?type=<type>       302 to that picture
+//   GET  /images/poker/cover/<cover|lottery>.png the seasonal look's pictures, for
+//                                                the cover show the server is given
 //   POST /icon/Upload.php                         multipart uid, sid, file
 //
 // Upload replies are "<code>|<text>": 0 and the new picture id on success;
@@ -49,7 +51,11 @@ public:
     // target), under `base` ("http://host:port").
     static std::string facebookPicturePath(const std::string& fbid, const std::string& type);
 
+    // The address path of a seasonal picture ("cover" or "lottery").
+    static std::string coverPicturePath(const std::string& name) { return "/images/poker/cover/" + name + ".png"; }
+
     // Drawn pictures, as PNG bytes (public for tests and the look tools).
+    static std::string drawCover(const std::string& name);
     static std::string drawGift(const std::string& name);
     // Width and height vary with the id so fitting sees wide, tall and square pictures.
     static std::string drawFacebookPicture(const std::string& fbid, const std::string& type);

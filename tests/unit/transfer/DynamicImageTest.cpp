@@ -160,6 +160,19 @@ TEST_F(TransferFixture, ScrollingOverManyAvatarsKeepsShownTexturesBounded) {
     EXPECT_TRUE(live.empty());
 }
 
+TEST_F(TransferFixture, TheSeasonalPicturesTheServerNamesArePreDownloaded) {
+    const std::string cover = base_ + devserver::PictureHost::coverPicturePath("cover");
+    web_->setCoverShow({100, 200, cover, base_ + devserver::PictureHost::coverPicturePath("lottery")});
+    EXPECT_EQ(DownLoadManager::predownloadedPath(web_->coverShow().coverUrl), "");
+    DownLoadManager::getInstance()->addPreDownloadTask(web_->coverShow().coverUrl);
+    ASSERT_TRUE(frameUntil([&] { return !DownLoadManager::predownloadedPath(cover).empty(); }));
+    EXPECT_EQ(testsupport::readBytes(DownLoadManager::predownloadedPath(cover)), devserver::PictureHost::drawCover("cover"));
+    // Once there, asking again fetches nothing.
+    DownLoadManager::getInstance()->addPreDownloadTask(cover);
+    EXPECT_FALSE(DownLoadManager::getInstance()->isFetching(DownLoadManager::predownloadedPath(cover)));
+    EXPECT_EQ(DownLoadManager::getInstance()->startedCount(), 1);
+}
+
 TEST_F(TransferFixture, ANewPosterAddressDeletesTheOlderPosterOfItsKindOnly) {
     const std::string old = DynamicImage::posterPath("http://p/old.png", 2);
     const std::string other = DynamicImage::posterPath("http://p/other.png", 1);
