@@ -91,6 +91,9 @@ struct AccountLinks {
     NamedLink<void(const std::string& url)> preDownload{"DownLoadManager::preDownload"};
     // The local file of a pre-downloaded picture, empty while it is not there.
     NamedLink<std::string(const std::string& url)> predownloadedPath{"DownLoadManager::predownloadedPath"};
+    // The lobby's avatar choice (0 to 6 built-in, 7 the picked photo); the
+    // host's photo picker reaches it with 7.
+    NamedLink<void(int index)> avatarSelected{"HallManager::avatarSelected"};
 
     static AccountLinks& get();
 };

@@ -14,6 +14,7 @@
 #include "app/NotificationDialog.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "lobby/AvatarUpload.h"
 #include "lobby/DeskConfigManager.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallLinks.h"
@@ -25,6 +26,7 @@
 #include "rewards/MissionManager.h"
 #include "social/BlacklistManager.h"
 #include "table/ChatManager.h"
+#include "net/transfer/DownLoadManager.h"
 #include "table/GameModel.h"
 #include "table/GiftManager.h"
 #include "table/MainGameManager.h"
@@ -130,13 +132,18 @@ void ClientWiring::wire() {
     a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
+    a.preDownload = [](const std::string& url) { DownLoadManager::getInstance()->addPreDownloadTask(url); };
+    a.predownloadedPath = [](const std::string& url) { return DownLoadManager::predownloadedPath(url); };
+    a.avatarSelected = [](int index) { AvatarUpload::avatarSelected(index); };
+    HallLinks& h = HallLinks::get();
+    h.iconUploadSuccess = [] { AvatarUpload::iconUploadSuccess(); };
+    h.iconUploadFail = [] { AvatarUpload::iconUploadFail(); };
 
     // Mini-games: configuration from the batch load, the lobby's buttons,
     // glow, back key and layer release.
     a.slotConfig = [](const JSONNode& n) { UserModel::getInstance()->parseSlotCfg(n); };
     a.jackpot = [](const JSONNode& n) { UserModel::getInstance()->responseRefreshJackpot(n); };
     a.lotteryConfig = [](const JSONNode& n) { UserModel::getInstance()->parseLotteryCfg(n); };
-    HallLinks& h = HallLinks::get();
     h.showSlotDialog = [] {
         SlotManager* slot = SlotManager::getInstance();
         slot->initSlotDialog(HallManager::getInstance()->getHallLayer());

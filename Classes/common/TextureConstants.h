@@ -197,6 +197,11 @@ inline constexpr const char* ITEM_PREFIX = "single_imgs/festival/present_item_";
 inline constexpr const char* ITEM_SUFFIX = ".png";
 }  // namespace chat_gifts
 
+// The custom avatar's photo button (until the avatar dialog exists).
+namespace avatar_upload {
+inline constexpr const char* BTN_PHOTO = "single_imgs/buttons/btn_green.png";
+}  // namespace avatar_upload
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

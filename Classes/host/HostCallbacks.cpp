@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "account/AccountLinks.h"
 #include "account/LoginManager.h"
 #include "common/Messages.h"
 #include "engine/Log.h"
@@ -66,5 +67,13 @@ void Java_com_lanternwick_zrpoker_th_ReferrerReceiver_saveReferrerString(const c
 }
 
 void Java_com_lanternwick_zrpoker_th_jni_PhotoPicker_uploadSuccess(void) {}
+
+void Java_com_lanternwick_zrpoker_th_jni_PhotoPicker_photoPicked(void) {
+    onGameThread([] {
+        ENGINE_LOG_INFO(kTag, "photo picked");
+        // The picked photo is the custom picture, avatar choice 7.
+        AccountLinks::get().avatarSelected(7);
+    });
+}
 
 }  // extern "C"

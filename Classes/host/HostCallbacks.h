@@ -14,6 +14,7 @@
 //   BuyUtils.purchaseSuccess    reported to analytics only (chips come from the server)
 //   ReferrerReceiver.saveReferrerString  stored under "referrer_string"
 //   PhotoPicker.uploadSuccess   nothing
+//   PhotoPicker.photoPicked     the custom avatar file is written: AccountLinks::avatarSelected(7)
 extern "C" {
 
 void Java_com_lanternwick_zrpoker_th_jni_LoginSSO_bindService(const char* accountId,
@@ -26,5 +27,6 @@ void Java_com_lanternwick_zrpoker_th_jni_LoginSSO_fbLogoutSuccess(void);
 void Java_com_lanternwick_zrpoker_th_jni_BuyUtils_purchaseSuccess(float price, const char* data);
 void Java_com_lanternwick_zrpoker_th_ReferrerReceiver_saveReferrerString(const char* referrer);
 void Java_com_lanternwick_zrpoker_th_jni_PhotoPicker_uploadSuccess(void);
+void Java_com_lanternwick_zrpoker_th_jni_PhotoPicker_photoPicked(void);
 
 }  // extern "C"

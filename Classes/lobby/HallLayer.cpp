@@ -1,5 +1,6 @@
 #include "lobby/HallLayer.h"
 
+#include "lobby/AvatarUpload.h"
 #include "net/transfer/DynamicImage.h"
 
 #include <string>
@@ -154,6 +155,16 @@ void HallLayer::buildTopBar() {
     counter->getLabel()->setColor(kGold);
     chipCounter_ = counter.get();
     addChild(counter, 2);
+
+    // The photo for a custom avatar, until the avatar dialog offers it.
+    auto photo = table_buttons::make(TextureConstants::single_imgs::avatar_upload::BTN_PHOTO,
+                                     RUtils::getInstance()->getString(R::string::from_gallery), 96, 14, [] {
+                                         click();
+                                         AvatarUpload::pickPhoto();
+                                     });
+    photo->setPosition(win.width - 268, y);
+    photoBtn_ = photo.get();
+    addChild(photo, 2);
 
     auto exchange = iconButton(hall::BTN_EXCHANGE, 50, [] {
         click();

@@ -61,6 +61,7 @@ public:
     engine::Label* getBiggestWinLabel() const { return biggestWin_; }
     engine::Label* getExpLabel() const { return exp_; }
     UIButton* getAvatarButton() const { return avatarBtn_; }
+    UIButton* getPhotoButton() const { return photoBtn_; }
     DynamicImage* getAvatarView() const { return avatar_; }
     UIButton* getNameEditButton() const { return nameEditBtn_; }
     UIButton* getShopButton() const { return shopBtn_; }
@@ -101,6 +102,7 @@ private:
     engine::Label* bestHandCaption_ = nullptr;
     engine::Node* bestHand_ = nullptr;
     UIButton* avatarBtn_ = nullptr;
+    UIButton* photoBtn_ = nullptr;
     UIButton* nameEditBtn_ = nullptr;
     UIButton* shopBtn_ = nullptr;
     UIButton* shopOfferBtn_ = nullptr;

@@ -1,7 +1,7 @@
 // The desktop client.
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
-//                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat]
+//                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
@@ -11,6 +11,8 @@
 // the process gets SIGINT or SIGTERM.
 // --shot writes the last frame as a PNG on the way out. --auto-seat signs in
 // as a guest, takes a seat and plays (for measuring a running table).
+// --photo names the picture the photo picker hands over (the lobby's
+// gallery button).
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -28,6 +30,7 @@
 #include "account/UserModel.h"
 #include "app/AppDelegate.h"
 #include "common/ClientConfig.h"
+#include "common/PokerUtil.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
 #include "engine/FileUtils.h"
@@ -38,6 +41,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/FrontEnd.h"
 #include "host/HostBridge.h"
+#include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ToastOverlay.h"
 
@@ -50,6 +54,7 @@ struct Args {
     std::string accountUrl;
     std::string dataDir;
     std::string shot;
+    std::string photo;
     int bots = 4;
     bool autoSeat = false;
 };
@@ -57,7 +62,7 @@ struct Args {
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
-                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat]\n");
+                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -71,6 +76,7 @@ bool parse(int argc, char** argv, Args& a) {
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
         else if (k == "--data-dir" && hasValue) a.dataDir = argv[++i];
         else if (k == "--shot" && hasValue) a.shot = argv[++i];
+        else if (k == "--photo" && hasValue) a.photo = argv[++i];
         else if (k == "--bots" && hasValue) a.bots = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else return false;
     }
@@ -136,14 +142,17 @@ int main(int argc, char** argv) {
 
     ClientConfig config;
     config.gatewayUrl = gateway;
-    config.pictureHost = base + "/pictures/";
+    config.pictureHost = base;
     config.uploadUrl = base + "/icon/Upload.php";
+    // The reference server stands in for the public Graph picture redirect.
+    config.graphBase = base + "/graph/";
     ClientConfig::set(config);
 
     desktop::DesktopHostConfig hostConfig = desktop::DesktopHostConfig::defaults();
     hostConfig.hostDataDir = dataDir + "host/";
     hostConfig.externalPath = dataDir + "external/";
     hostConfig.accountBaseUrl = base;
+    hostConfig.photoFile = args.photo;
     auto host = desktop::DesktopHost::install(hostConfig);
 
     engine::render::installEngineHooks();
@@ -158,6 +167,7 @@ int main(int argc, char** argv) {
     // After a lost drawing context the art is drawn again from scratch.
     AppDelegate::setGraphicsReloader([] { engine::render::ArtProvider::getInstance().clear(); });
     ClientWiring::wire();
+    PokerUtil::setDeviceDpi(frontEnd->displayDpi());
     AppDelegate::nativeInit(static_cast<float>(frontEnd->width()), static_cast<float>(frontEnd->height()));
     // Minimising the window pauses the game as the host's background does.
     frontEnd->setLifecycleHandlers({[] { AppDelegate::getInstance()->applicationDidEnterBackground(); },
@@ -196,6 +206,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     toast.reset();
+    Transfers::stopAll();
     HostBridge::setHost(nullptr);
     host.reset();
     servers.stop();

@@ -73,6 +73,11 @@ CREATE TABLE IF NOT EXISTS settings (
   key TEXT PRIMARY KEY,
   value BLOB NOT NULL
 );
+CREATE TABLE IF NOT EXISTS uploaded_icons (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  bytes BLOB NOT NULL
+);
 CREATE TABLE IF NOT EXISTS purchases (
   charge_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL,
@@ -997,6 +1002,54 @@ bool AccountStore::addBagItem(int64_t userId, int32_t itemId) {
            "ON CONFLICT(user_id, item_id) DO UPDATE SET count = count + 1");
     s.bind(1, userId).bind(2, itemId).bind(3, userId);
     return s.exec() && impl_->changes() == 1;
+}
+
+
+// ---- uploaded avatars ----
+
+std::optional<int64_t> AccountStore::storeUploadedIcon(int64_t userId, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Transaction tx(*impl_);
+    if (!tx.ok()) return std::nullopt;
+    {
+        Stmt s(*impl_, "SELECT 1 FROM users WHERE id = ?");
+        s.bind(1, userId);
+        if (!s.row()) return std::nullopt;
+    }
+    int64_t id = kFirstUploadedIconId;
+    {
+        Stmt s(*impl_, "SELECT MAX(id) FROM uploaded_icons");
+        if (s.row() && sqlite3_column_type(s.raw(), 0) != SQLITE_NULL) id = std::max(id, s.i64(0) + 1);
+    }
+    {
+        Stmt s(*impl_, "INSERT INTO uploaded_icons (id, user_id, bytes) VALUES (?, ?, ?)");
+        s.bind(1, id).bind(2, userId);
+        sqlite3_bind_blob(s.raw(), 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        if (!s.exec()) return std::nullopt;
+    }
+    {
+        Stmt s(*impl_, "UPDATE users SET avatar = ? WHERE id = ?");
+        s.bind(1, std::to_string(id)).bind(2, userId);
+        if (!s.exec()) return std::nullopt;
+    }
+    if (!tx.commit()) return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> AccountStore::uploadedIcon(int64_t iconId) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT bytes FROM uploaded_icons WHERE id = ?");
+    s.bind(1, iconId);
+    if (!s.row()) return std::nullopt;
+    const void* data = sqlite3_column_blob(s.raw(), 0);
+    const int n = sqlite3_column_bytes(s.raw(), 0);
+    return std::string(static_cast<const char*>(data), data ? static_cast<size_t>(n) : 0);
+}
+
+int64_t AccountStore::uploadedIconCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COUNT(*) FROM uploaded_icons");
+    return s.row() ? s.i64(0) : 0;
 }
 
 }  // namespace devserver

@@ -203,6 +203,14 @@ public:
     // already stored or either id is not a user.
     bool storeReport(int64_t reporterId, int64_t reportedId);
 
+    // Uploaded avatars. Ids start above 100 (lower numbers are built-in
+    // avatars). Storing one also makes it the user's avatar, in one
+    // transaction. nullopt when the user does not exist or the write fails.
+    static constexpr int64_t kFirstUploadedIconId = 101;
+    std::optional<int64_t> storeUploadedIcon(int64_t userId, const std::string& bytes);
+    std::optional<std::string> uploadedIcon(int64_t iconId) const;
+    int64_t uploadedIconCount() const;
+
     class Impl;  // opaque; public only so the implementation's helpers can name it
 
 private:

@@ -141,6 +141,9 @@ bool WebServer::start(const std::string& host, int port) {
     // runs out, so keep it short; loopback reconnects are cheap.
     http->set_keep_alive_timeout(1);
     http->set_keep_alive_max_count(100);
+    // Headers and body go out as separate writes; without this each reply
+    // waits for the peer's delayed acknowledgement.
+    http->set_tcp_nodelay(true);
 
     http->Post("/json/gateway2.php", [this](const httplib::Request& req, httplib::Response& res) {
         Json reply = handleGateway(req.body);
@@ -195,6 +198,8 @@ bool WebServer::start(const std::string& host, int port) {
         // A replayed charge answers its first order again and credits nothing.
         answerJson(res, Json{{"ok", true}, {"orderId", orderId}});
     });
+
+    pictures_.registerRoutes(*http);
 
     int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);
     if (bound <= 0) {

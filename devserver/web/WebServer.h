@@ -7,6 +7,7 @@
 //   POST /account/signup      {"email", "password"} -> {"ok", "accountId" | "error"}
 //   POST /account/signin      same
 //   POST /sandbox/purchase    {"userId", "sessionId", "chargeId", "chips"} -> {"ok", "orderId" | "error"}
+//   pictures, the avatar upload and the Graph stand-in: see PictureHost.h
 #include <cstdint>
 #include <atomic>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "devserver/store/FlagBits.h"
 #include "devserver/web/CommandRegistry.h"
+#include "devserver/web/PictureHost.h"
 
 namespace httplib {
 class Server;
@@ -81,6 +83,8 @@ public:
     bool verifyFacebook(const std::string& id, const std::string& token) const;
 
     AccountStore& store() const { return store_; }
+    // Pictures, the avatar upload and the Graph stand-in (PictureHost.h).
+    PictureHost& pictures() { return pictures_; }
 
     // The hooks below are called on worker threads, so what they call must be
     // thread-safe; they may be set or replaced while the server runs.
@@ -150,6 +154,7 @@ private:
 
     AccountStore& store_;
     CommandRegistry registry_;
+    PictureHost pictures_{store_};
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     int port_ = 0;

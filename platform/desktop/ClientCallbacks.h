@@ -18,6 +18,8 @@ public:
     virtual void fbLogoutSuccess() = 0;
     virtual void purchaseSuccess(float price, const std::string& data) = 0;
     virtual void saveReferrerString(const std::string& referrer) = 0;
+    // The photo picker wrote the chosen picture as the custom avatar file.
+    virtual void photoPicked() = 0;
 };
 
 std::shared_ptr<ClientCallbacks> nativeClientCallbacks();

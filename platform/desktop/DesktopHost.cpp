@@ -121,6 +121,10 @@ std::string DesktopHost::takeShot() {
     const std::string folder =
         utils_.externalPath() + Constants::ANDROID_PATH_MAIN + Constants::FOLDER_CUSTOM;
     engine::FileUtils::getInstance()->createDirectory(folder, 0775);
+    if (config_.photoChooser || !config_.photoFile.empty()) {
+        pickPhoto(folder);
+        return {};
+    }
     const std::string path =
         folder + "shot_" + std::to_string(engine::clock().wallMillis()) + ".png";
     if (!config_.screenshot) {
@@ -135,6 +139,28 @@ std::string DesktopHost::takeShot() {
     std::lock_guard<std::mutex> lock(shotMutex_);
     lastScreenshot_ = path;
     return {};
+}
+
+// The chosen photo becomes the custom avatar file, written under a temporary
+// name first so the upload never reads half a picture.
+void DesktopHost::pickPhoto(const std::string& folder) {
+    const std::string chosen = config_.photoChooser ? config_.photoChooser() : config_.photoFile;
+    if (chosen.empty()) {
+        ENGINE_LOG_INFO(kTag, "no photo chosen");
+        return;
+    }
+    auto* files = engine::FileUtils::getInstance();
+    const auto bytes = files->readFile(chosen);
+    if (!bytes) {
+        ENGINE_LOG_WARN(kTag, "cannot read the chosen photo %s", chosen.c_str());
+        return;
+    }
+    const std::string target = folder + Constants::CUSTOM_ICON_FILENAME;
+    engine::WriteOptions options;
+    options.tempPath = target + Constants::TEMP_SUFFIX;
+    if (!files->writeFileAtomically(target, *bytes, options)) return;
+    ENGINE_LOG_INFO(kTag, "photo %s picked", chosen.c_str());
+    callbacks_->photoPicked();
 }
 
 }  // namespace desktop

@@ -58,6 +58,7 @@ private:
     using Method = std::function<std::string(std::string_view arg)>;
     void registerMethods();
     std::string takeShot();
+    void pickPhoto(const std::string& folder);
 
     DesktopHostConfig config_;
     std::shared_ptr<ClientCallbacks> callbacks_;

@@ -45,6 +45,8 @@ bool DesktopHostConfig::applyOption(std::string_view name, std::string_view valu
         field = &appName;
     } else if (name == "share-link") {
         field = &shareLink;
+    } else if (name == "photo") {
+        field = &photoFile;
     } else if (name == "referrer") {
         field = &referrer;
     } else {

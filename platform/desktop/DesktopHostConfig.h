@@ -30,6 +30,11 @@ struct DesktopHostConfig {
     // Writes a PNG of the running scene. install() fills in the engine's
     // renderer when empty.
     std::function<bool(const std::string& pngPath)> screenshot;
+    // The photo picker's source: a chooser (tests set one) answering the
+    // chosen picture file, empty when cancelled; else `photoFile` when set;
+    // else the picker takes a screenshot as before.
+    std::function<std::string()> photoChooser;
+    std::string photoFile;
 
     // Per-user defaults under the engine's default writable folder.
     static DesktopHostConfig defaults();
@@ -37,7 +42,7 @@ struct DesktopHostConfig {
     // Sets one setting by name, as the app's command line gives it:
     // "host-dir", "external-path", "account-url", "charge-catalogue",
     // "device-str", "version-code", "firmware", "app-name", "share-link",
-    // "referrer". False for an unknown name.
+    // "referrer", "photo". False for an unknown name.
     bool applyOption(std::string_view name, std::string_view value);
 
     // Empty folders replaced by their defaults, folders ending with '/'.

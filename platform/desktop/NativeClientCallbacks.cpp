@@ -26,6 +26,7 @@ public:
     void saveReferrerString(const std::string& referrer) override {
         Java_com_lanternwick_zrpoker_th_ReferrerReceiver_saveReferrerString(referrer.c_str());
     }
+    void photoPicked() override { Java_com_lanternwick_zrpoker_th_jni_PhotoPicker_photoPicked(); }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EmbeddedServers.h"
 #include "account/ClientWiring.h"
@@ -20,7 +21,9 @@
 #include "engine/Node.h"
 #include "engine/Settings.h"
 #include "host/HostBridge.h"
+#include "storage/LocalDataManager.h"
 #include "net/gateway/RequestController.h"
+#include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "support/TempDir.h"
 
@@ -39,8 +42,9 @@ public:
 
         ClientConfig config;
         config.gatewayUrl = servers_.gatewayUrl();
-        config.pictureHost = servers_.baseUrl() + "/pictures/";
+        config.pictureHost = servers_.baseUrl();
         config.uploadUrl = servers_.baseUrl() + "/icon/Upload.php";
+        config.graphBase = servers_.baseUrl() + "/graph/";
         ClientConfig::set(config);
 
         desktop::DesktopHostConfig host = desktop::DesktopHostConfig::defaults();
@@ -48,6 +52,8 @@ public:
         host.externalPath = dir_ + "external/";
         host.accountBaseUrl = servers_.baseUrl();
         host.screenshot = [](const std::string&) { return false; };
+        host.photoChooser = [this] { return photo_; };
+        hostConfig_ = host;
         host_ = desktop::DesktopHost::install(host);
 
         ClientWiring::wire();
@@ -55,12 +61,27 @@ public:
     }
 
     ~ClientHarness() {
+        Transfers::stopAll();
         HostBridge::setHost(nullptr);
         host_.reset();
+        oldHosts_.clear();
         servers_.stop();
     }
 
     bool serversUp() const { return serversUp_; }
+    const std::string& dir() const { return dir_; }
+    // What the photo picker hands over next (empty: the player cancels).
+    void setPhoto(const std::string& path) { photo_ = path; }
+    // Another device from now on: its own host files and device id, and the
+    // client's remembered device id forgotten (a fresh install). The storage
+    // (picture caches) stays where it was.
+    void switchDevice(const std::string& name) {
+        LocalDataManager::getInstance()->saveDeviceID("");
+        desktop::DesktopHostConfig host = hostConfig_;
+        host.hostDataDir = dir_ + "host-" + name + "/";
+        oldHosts_.push_back(host_);
+        host_ = desktop::DesktopHost::install(host);
+    }
     app::EmbeddedServers& servers() { return servers_; }
 
     // One frame, then a short bounded wait for a gateway reply.
@@ -106,6 +127,9 @@ private:
     app::EmbeddedServers servers_;
     bool serversUp_ = false;
     std::shared_ptr<desktop::DesktopHost> host_;
+    std::vector<std::shared_ptr<desktop::DesktopHost>> oldHosts_;
+    desktop::DesktopHostConfig hostConfig_;
+    std::string photo_;
     long frames_ = 0;
 };
 

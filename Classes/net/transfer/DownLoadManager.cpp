@@ -35,6 +35,9 @@ DownLoadManager* DownLoadManager::getInstance() {
 DownLoadManager* DownLoadManager::existing() { return g_instance.load(); }
 
 DownLoadManager::DownLoadManager() {
+    TransferHttp::globalInit([] {
+        if (DownLoadManager* m = existing()) m->stop();
+    });
     thread_ = std::thread([this] { run(); });
 }
 
@@ -51,10 +54,12 @@ TransferUtil::TransferLimits DownLoadManager::getLimits() const {
 void DownLoadManager::setCacheRoot(const std::string& root) {
     std::lock_guard<std::mutex> lock(settingsMutex_);
     cacheRoot_ = root;
+    rootKnown_ = true;
 }
 
 void DownLoadManager::addDownloadTask(DownLoadTask* task) {
     if (!task) return;
+    if (!rootKnown_) setCacheRoot(StoragePaths::getStorageRoot());
     if (stopping_ || !pending_.insert(task->getLocalPath()).second) {
         task->release();
         return;

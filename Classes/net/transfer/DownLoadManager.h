@@ -45,7 +45,8 @@ public:
     // Settings (game thread; read by the thread at the start of each task).
     void setLimits(const TransferUtil::TransferLimits& limits);
     TransferUtil::TransferLimits getLimits() const;
-    // The folder whose picture files the cache cap counts (the storage root).
+    // The folder whose picture files the cache cap counts; the storage root
+    // unless set before the first task.
     void setCacheRoot(const std::string& root);
 
     // For tests: tasks finished by the thread and not yet delivered.
@@ -71,5 +72,6 @@ private:
     mutable std::mutex settingsMutex_;
     TransferUtil::TransferLimits limits_;
     std::string cacheRoot_;
+    bool rootKnown_ = false;  // game thread
     std::thread thread_;
 };

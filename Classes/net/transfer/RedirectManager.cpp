@@ -25,6 +25,9 @@ RedirectManager* RedirectManager::getInstance() {
 RedirectManager* RedirectManager::existing() { return g_instance.load(); }
 
 RedirectManager::RedirectManager() {
+    TransferHttp::globalInit([] {
+        if (RedirectManager* m = existing()) m->stop();
+    });
     thread_ = std::thread([this] { run(); });
 }
 

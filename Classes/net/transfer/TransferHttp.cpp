@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -48,11 +49,14 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-TransferHttp::TransferHttp(const std::atomic<bool>& abort) : abort_(abort) {
+void TransferHttp::globalInit(void (*stopAtExit)()) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    curl_ = curl_easy_init();
+    // Exit handlers run last-registered first: this one before OpenSSL's.
+    if (stopAtExit) std::atexit(stopAtExit);
 }
+
+TransferHttp::TransferHttp(const std::atomic<bool>& abort) : abort_(abort) { curl_ = curl_easy_init(); }
 
 TransferHttp::~TransferHttp() {
     if (curl_) curl_easy_cleanup(curl_);

@@ -21,6 +21,11 @@ public:
 
     bool ready() const { return curl_ != nullptr; }
 
+    // Once, on the thread that creates a manager, before its worker starts.
+    // Also runs `stopAtExit` at process exit, before the TLS library's own
+    // clean-up (registered during this init), so no worker outlives it.
+    static void globalInit(void (*stopAtExit)());
+
     struct Result {
         int curlCode = 0;     // CURLE_OK is 0
         long status = 0;      // HTTP status, 0 when none arrived

@@ -36,6 +36,9 @@ UploadManager* UploadManager::getInstance() {
 UploadManager* UploadManager::existing() { return g_instance.load(); }
 
 UploadManager::UploadManager() {
+    TransferHttp::globalInit([] {
+        if (UploadManager* m = existing()) m->stop();
+    });
     limits_.connectTimeoutSeconds = 20;
     thread_ = std::thread([this] { run(); });
 }

@@ -37,6 +37,12 @@ bool isPictureFileName(std::string_view name) {
     return ext == "png" || ext == "jpg" || ext == "jpeg";
 }
 
+// Downloaded pictures are cached under digest names without an extension:
+// a path (it has a folder) without one may be a picture file too.
+bool mayBePictureFile(std::string_view name) {
+    return isPictureFileName(name) || (extensionOf(name).empty() && name.find('/') != std::string_view::npos);
+}
+
 std::string withoutExtension(std::string_view name) {
     const std::string ext = extensionOf(name);
     if (ext.empty()) return std::string(name);
@@ -388,14 +394,14 @@ ArtInfo ArtProvider::classify(const std::string& name) {
         if (auto it = infos_.find(name); it != infos_.end()) {
             // A picture file that was missing may have been downloaded since:
             // look again, but not more than once a second.
-            if (it->second.first.kind == ArtKind::File || !isPictureFileName(name) ||
+            if (it->second.first.kind == ArtKind::File || !mayBePictureFile(name) ||
                 now - it->second.second < kMissingFileRecheckMicros)
                 return it->second.first;
         }
     }
     // Outside the lock: the file check may touch the disk.
     ArtInfo info;
-    if (isPictureFileName(name)) {
+    if (mayBePictureFile(name)) {
         auto* fu = engine::FileUtils::getInstance();
         if (fu->isFileExist(name)) {
             info.kind = ArtKind::File;

@@ -49,6 +49,7 @@ public:
     void saveReferrerString(const std::string& referrer) override {
         add("saveReferrerString " + referrer);
     }
+    void photoPicked() override { add("photoPicked"); }
 
     std::vector<std::string> events() const {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -480,6 +480,17 @@ TEST_F(ArtFiles, ADownloadedFileIsFoundWithinASecond) {
     EXPECT_EQ(art.naturalSize(png)->width, 8.f);
 }
 
+TEST_F(ArtFiles, ACacheFileNamedByItsDigestIsDrawnFromTheFile) {
+    auto& art = ArtProvider::getInstance();
+    const std::string cached = path("900150983cd24fb0d6963f7d28e17f72");
+    writePng(cached, {0, 200, 0, 255}, 10, 6);
+    ASSERT_EQ(art.classify(cached).kind, ArtKind::File);
+    EXPECT_EQ(art.naturalSize(cached)->width, 10.f);
+    EXPECT_EQ(art.picture(cached, 0, 0, 1.f).pixel(2, 2), (Rgba{0, 200, 0, 255}));
+    // A plain name without a folder stays a procedural one.
+    EXPECT_NE(art.classify("hall_bg").kind, ArtKind::File);
+}
+
 TEST_F(ArtFiles, ForgetReadsADownloadedFileAgain) {
     auto& art = ArtProvider::getInstance();
     const std::string png = path("icon.png");

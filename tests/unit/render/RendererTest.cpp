@@ -112,6 +112,33 @@ TEST_F(RendererTest, SpriteCoversExactlyTheRectangleItsTransformGives) {
     }
 }
 
+TEST_F(RendererTest, ATextureRectangleShowsThatPartOfThePicture) {
+    // Left half red, right half blue.
+    Image img(40, 20);
+    img.fill(kRed);
+    cairo_t* cr = cairo_create(img.surface());
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 20, 0, 20, 20);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(img.surface());
+    const std::string path = pictures_.solid("halves.png", kRed, 1, 1);
+    ASSERT_TRUE(img.writePng(path));
+    ArtProvider::getInstance().forget(path);
+
+    auto s = sprite(path, Vec2(100, 60));
+    s->setTextureRect(Rect(20, 0, 20, 20));
+    s->setScale(2.f);
+    const Image& frame = draw();
+    (void)frame;
+    EXPECT_EQ(renderer_.pixelAt(81.5f, 60), kBlue);
+    EXPECT_EQ(renderer_.pixelAt(118.5f, 60), kBlue);
+    EXPECT_EQ(renderer_.pixelAt(78.5f, 60), kBlack) << "the square covers the sprite's box only";
+    s->setTextureRect(Rect(0, 0, 20, 20));
+    draw();
+    EXPECT_EQ(renderer_.pixelAt(100, 60), kRed);
+}
+
 TEST_F(RendererTest, HiddenNodesHideTheirWholeSubtree) {
     auto parent = sprite(red_, {30, 30});
     auto child = sprite(blue_, {40, 5}, parent.get());

@@ -42,6 +42,13 @@ public:
 
     bool isHeadless() const override { return false; }
 
+    float displayDpi() const override {
+        float dpi = 0.0f;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || dpi <= 0) return 160.0f;
+        return dpi;
+    }
+
     bool step(float dt) override {
         if (stopped_) return false;
         SDL_Event e;

@@ -38,6 +38,9 @@ public:
     FrontEnd& operator=(const FrontEnd&) = delete;
 
     virtual bool isHeadless() const = 0;
+    // Dots per inch of the display the window is on; 160 headless or when
+    // the display does not say.
+    virtual float displayDpi() const { return 160.0f; }
     // One frame of dt seconds. False once the window was closed or stop()
     // was called.
     virtual bool step(float dt) = 0;
