@@ -157,7 +157,7 @@ uint64_t NodePainter::signatureOf(engine::Node& node, const cairo_matrix_t& m, c
     sig.value(m.xx).value(m.yx).value(m.xy).value(m.yy).value(m.x0).value(m.y0);
     sig.value(own.opacity).value(own.colour.r).value(own.colour.g).value(own.colour.b).value(own.effect);
     const engine::Size cs = node.getContentSize();
-    sig.value(cs.width).value(cs.height);
+    sig.value(cs.width).value(cs.height).value(node.visualRevision());
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
         addPictureName(sig, sprite->getTextureName());
         sig.value(sprite->isFlippedX()).value(sprite->isFlippedY()).value(sprite->hasArtCaption());
