@@ -93,7 +93,11 @@ int main() {
         engine::Label* pot = firstLabel(*t.pot);
         for (int f = 0; f < 20; ++f) {
             r->setPercentage(100.f - f * 5.f);
-            if (pot != nullptr) pot->setString("$" + std::to_string(round * 100 + f));
+            if (pot != nullptr) {
+                std::string amount = std::to_string(round * 100 + f);
+                amount.insert(0, 1, '$');
+                pot->setString(amount);
+            }
             hd.renderChanges(*t.scene);
         }
     }

@@ -44,7 +44,10 @@ Node::~Node() {
     if (!children_.empty()) bumpSceneRevision();
 }
 
-void Node::markDirty() { bumpSceneRevision(); }
+void Node::markDirty() {
+    ++visualRevision_;
+    bumpSceneRevision();
+}
 
 Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
 ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }

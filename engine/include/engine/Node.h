@@ -197,12 +197,17 @@ public:
     Scheduler* getScheduler() const;
     ActionManager* getActionManager() const;
 
+    // Counts this node's own changes recorded through markDirty(): the
+    // renderer paints a node again when its count moved, whatever changed.
+    uint64_t visualRevision() const { return visualRevision_; }
+
 protected:
     Node();
-    // Records a change that the renderer must see.
-    static void markDirty();
+    // Records a change of this node that the renderer must see.
+    void markDirty();
 
 private:
+    uint64_t visualRevision_ = 0;
     void insertChild(const RefPtr<Node>& child, int z);
     void detachChild(Node* child, bool cleanup);
 

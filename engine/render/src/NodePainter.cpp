@@ -120,9 +120,12 @@ double NodePainter::pixelScale() const {
 
 double NodePainter::pictureScale() const {
     const double s = pixelScale();
-    // Unscaled nodes get their pictures at the output's exact scale, so they
-    // are copied pixel for pixel; scaled ones at a few steps only.
-    if (std::abs(s - baseScale_) < 1e-4 && baseScale_ >= 0.25 && baseScale_ <= 8.0) return baseScale_;
+    // Nodes at a scale the layout set (a whole hundredth: 1, 0.7, 0.86) get
+    // their pictures at the exact output scale, so they are copied pixel for
+    // pixel; scale animations pass through other values and are drawn at a
+    // few steps only, so the cache does not fill with every step.
+    const double hundredths = s / baseScale_ * 100.0;
+    if (s >= 0.25 && s <= 8.0 && std::abs(hundredths - std::round(hundredths)) < 1e-3) return s;
     return quantiseScale(s);
 }
 
@@ -154,7 +157,7 @@ uint64_t NodePainter::signatureOf(engine::Node& node, const cairo_matrix_t& m, c
     sig.value(m.xx).value(m.yx).value(m.xy).value(m.yy).value(m.x0).value(m.y0);
     sig.value(own.opacity).value(own.colour.r).value(own.colour.g).value(own.colour.b).value(own.effect);
     const engine::Size cs = node.getContentSize();
-    sig.value(cs.width).value(cs.height);
+    sig.value(cs.width).value(cs.height).value(node.visualRevision());
     if (auto* sprite = dynamic_cast<engine::Sprite*>(&node)) {
         addPictureName(sig, sprite->getTextureName());
         sig.value(sprite->isFlippedX()).value(sprite->isFlippedY()).value(sprite->hasArtCaption());

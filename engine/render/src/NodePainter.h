@@ -48,9 +48,9 @@ public:
 private:
     void visit(engine::Node& node, const cairo_matrix_t& parent, const Inherited& in);
     void paintSelf(engine::Node& node, const Inherited& own);
-    // Everything paintSelf reads of the node, hashed. Whoever teaches
-    // paintSelf something new adds it here too, or changes to it would not
-    // reach the screen.
+    // Everything paintSelf reads of the node, hashed, and the node's own
+    // change count (markDirty), so a property a node type adds later is
+    // seen as long as its setter marks the node dirty.
     uint64_t signatureOf(engine::Node& node, const cairo_matrix_t& m, const Inherited& own,
                          const Inherited& parent) const;
     // The pixels the node's own painting can touch.
