@@ -9,6 +9,7 @@
 // Money for a player seated at a desk lives in the desk (table server memory)
 // between takeToDesk and returnFromDesk, so the sum of all account money, all
 // desk stacks and all pots stays constant.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,9 @@ public:
     SignUpResult signUp(const std::string& email, const std::string& password, std::string* accountId);
     // Empty when the e-mail is unknown or the password does not match.
     std::optional<std::string> signIn(const std::string& email, const std::string& password);
+    // The cost of new password hashes: libsodium's interactive level unless
+    // lowered (fuzzing uses the minimum so that a sign-up takes microseconds).
+    void setPasswordHashCost(unsigned long long opsLimit, size_t memLimit);
     // True when `accountId` was handed out by signUp.
     bool platformAccountExists(const std::string& accountId) const;
 
@@ -130,6 +134,8 @@ public:
 private:
     explicit AccountStore(sqlite3* db);
     std::unique_ptr<Impl> impl_;
+    unsigned long long hashOpsLimit_;
+    size_t hashMemLimit_;
 };
 
 }  // namespace devserver
