@@ -9,6 +9,7 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Label.h"
+#include "table/ChipMath.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/Player.h"
@@ -345,7 +346,7 @@ int64_t BetController::localRoundChip() const {
 }
 
 int64_t BetController::getChipToCall() const {
-    return MainGameManager::getInstance()->getCurRoundChip() - localRoundChip();
+    return chips::sub(MainGameManager::getInstance()->getCurRoundChip(), localRoundChip());
 }
 
 int64_t BetController::getTotalRaiseChip() const {
@@ -353,7 +354,7 @@ int64_t BetController::getTotalRaiseChip() const {
     PlayerManager* seats = PlayerManager::getInstance();
     for (int i = 0; i < PlayerManager::kPlayerCount; ++i) {
         const Player* player = seats->getPlayerData(i);
-        if (player && player->getPlayerRoundChip() >= 0) pot += player->getPlayerRoundChip();
+        if (player && player->getPlayerRoundChip() >= 0) pot = chips::add(pot, player->getPlayerRoundChip());
     }
     return pot;
 }
@@ -365,11 +366,11 @@ void BetController::initRaiseData() {
         if (i == PlayerManager::kLocalIndex) continue;
         const Player* player = seats->getPlayerData(i);
         if (!player || !player->getPlayerInDesk() || player->getPlayerState() < 0) continue;
-        largest = std::max(largest, player->getPlayerHandChip() + player->getPlayerRoundChip());
+        largest = std::max(largest, chips::add(player->getPlayerHandChip(), player->getPlayerRoundChip()));
     }
     const int64_t round = localRoundChip();
-    setRaiseMin(MainGameManager::getInstance()->getMinRaise() + getChipToCall());
-    int64_t max = std::min(localHandChip(), largest - round);
+    setRaiseMin(chips::add(MainGameManager::getInstance()->getMinRaise(), getChipToCall()));
+    int64_t max = std::min(localHandChip(), chips::sub(largest, round));
     if (max < getRaiseMin()) max = getRaiseMin();
     setRaiseMax(max);
 }
