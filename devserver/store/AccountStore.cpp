@@ -484,7 +484,16 @@ bool AccountStore::checkPlatformToken(const std::string& accountId, const std::s
                               reinterpret_cast<const unsigned char*>(tokenKey_.data())) == 0;
 }
 
-AccountStore::AccountStore(sqlite3* db) : impl_(std::make_unique<Impl>(db)) {}
+AccountStore::AccountStore(sqlite3* db)
+    : impl_(std::make_unique<Impl>(db)),
+      hashOpsLimit_(crypto_pwhash_OPSLIMIT_INTERACTIVE),
+      hashMemLimit_(crypto_pwhash_MEMLIMIT_INTERACTIVE) {}
+
+void AccountStore::setPasswordHashCost(unsigned long long opsLimit, size_t memLimit) {
+    hashOpsLimit_ = opsLimit;
+    hashMemLimit_ = memLimit;
+}
+
 AccountStore::~AccountStore() = default;
 
 AccountStore::User AccountStore::findOrCreateGuest(const std::string& deviceId, int64_t startingMoney) {
@@ -787,8 +796,7 @@ AccountStore::SignUpResult AccountStore::signUp(const std::string& email, const 
     if (!plausibleEmail(key) || !plausiblePassword(password)) return SignUpResult::Invalid;
     // Hashing is deliberately slow; it runs outside the store's lock.
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(hash, password.data(), password.size(), hashOpsLimit_, hashMemLimit_) != 0) {
         ENGINE_LOG_ERROR(kTag, "password hashing ran out of memory");
         return SignUpResult::Invalid;
     }

@@ -9,6 +9,7 @@
 // Money for a player seated at a desk lives in the desk (table server memory)
 // between takeToDesk and returnFromDesk, so the sum of all account money, all
 // desk stacks and all pots stays constant.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -134,6 +135,9 @@ public:
     SignUpResult signUp(const std::string& email, const std::string& password, std::string* accountId);
     // Empty when the e-mail is unknown or the password does not match.
     std::optional<std::string> signIn(const std::string& email, const std::string& password);
+    // The cost of new password hashes: libsodium's interactive level unless
+    // lowered (fuzzing uses the minimum so that a sign-up takes microseconds).
+    void setPasswordHashCost(unsigned long long opsLimit, size_t memLimit);
     // True when `accountId` was handed out by signUp.
     bool platformAccountExists(const std::string& accountId) const;
     // The proof of a password just checked that the login command asks for:
@@ -222,6 +226,8 @@ private:
     std::mutex watchMutex_;
     std::map<int, SessionWatcher> watchers_;
     int watchSeq_ = 0;
+    unsigned long long hashOpsLimit_;
+    size_t hashMemLimit_;
 };
 
 }  // namespace devserver

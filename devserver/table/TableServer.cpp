@@ -926,10 +926,10 @@ private:
         giftsPaid_ += price;
         int64_t left = store_.money(q.h.userId);
         c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeGiftResponse(b, static_cast<int32_t>(price)); }));
-        for (auto [uid, seat] : to) {
+        for (const auto& recipient : to) {
             broadcast(d, makeFrame([&](mina::IOBuffer& b) {
-                          wire::encodeGiftBroadcast(b, q.h.userId, static_cast<int8_t>(m->seat), left, uid,
-                                                    static_cast<int8_t>(seat), q.giftId);
+                          wire::encodeGiftBroadcast(b, q.h.userId, static_cast<int8_t>(m->seat), left,
+                                                    recipient.first, static_cast<int8_t>(recipient.second), q.giftId);
                       }));
         }
     }

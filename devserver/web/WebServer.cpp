@@ -152,51 +152,13 @@ bool WebServer::start(const std::string& host, int port) {
     });
 
     http->Post("/account/signup", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string email, password;
-        if (!readCredentials(req.body, email, password)) return answerJson(res, platformError("invalid"));
-        std::string id;
-        switch (store_.signUp(email, password, &id)) {
-            case AccountStore::SignUpResult::Ok:
-                return answerJson(res, Json{{"ok", true}, {"accountId", id}, {"token", platformTokenFor(id)}});
-            case AccountStore::SignUpResult::Registered:
-                return answerJson(res, platformError("registered"));
-            case AccountStore::SignUpResult::Invalid:
-                return answerJson(res, platformError("invalid"));
-        }
+        answerJson(res, handleSignUp(req.body));
     });
-
     http->Post("/account/signin", [this](const httplib::Request& req, httplib::Response& res) {
-        std::string email, password;
-        if (!readCredentials(req.body, email, password)) return answerJson(res, platformError("invalid"));
-        auto id = store_.signIn(email, password);
-        if (!id) return answerJson(res, platformError("bad_credentials"));
-        answerJson(res, Json{{"ok", true}, {"accountId", *id}, {"token", platformTokenFor(*id)}});
+        answerJson(res, handleSignIn(req.body));
     });
-
     http->Post("/sandbox/purchase", [this](const httplib::Request& req, httplib::Response& res) {
-        Json in = parseObject(req.body);
-        int64_t userId = 0, sessionId = 0, chips = 0;
-        std::string chargeId;
-        bool ok = in.is_object() && readInt64(in.value("userId", Json()), userId) &&
-                  readInt64(in.value("sessionId", Json()), sessionId) &&
-                  readInt64(in.value("chips", Json()), chips) && in.contains("chargeId") &&
-                  in["chargeId"].is_string();
-        if (ok) chargeId = in["chargeId"].get<std::string>();
-        if (!ok || chargeId.empty() || chargeId.size() > 128 || chips <= 0) {
-            ENGINE_LOG_WARN(kTag, "malformed purchase request (%zu bytes)", req.body.size());
-            return answerJson(res, platformError("invalid"));
-        }
-        if (!store_.checkSession(userId, sessionId)) return answerJson(res, platformError("session"));
-        std::string orderId;
-        if (store_.recordPurchase(userId, chargeId, chips, &orderId)) {
-            store_.raiseFlags(userId, kFlagMoney);
-            ENGINE_LOG_INFO(kTag, "sandbox purchase of %lld chips for user %lld", static_cast<long long>(chips),
-                            static_cast<long long>(userId));
-        } else if (orderId.empty()) {
-            return answerJson(res, platformError("invalid"));
-        }
-        // A replayed charge answers its first order again and credits nothing.
-        answerJson(res, Json{{"ok", true}, {"orderId", orderId}});
+        answerJson(res, handlePurchase(req.body));
     });
 
     pictures_.registerRoutes(*http);
@@ -221,6 +183,54 @@ void WebServer::stop() {
     http_->stop();
     if (thread_.joinable()) thread_.join();
     http_.reset();
+}
+
+Json WebServer::handleSignUp(const std::string& body) const {
+    std::string email, password;
+    if (!readCredentials(body, email, password)) return platformError("invalid");
+    std::string id;
+    switch (store_.signUp(email, password, &id)) {
+        case AccountStore::SignUpResult::Ok:
+            return Json{{"ok", true}, {"accountId", id}, {"token", platformTokenFor(id)}};
+        case AccountStore::SignUpResult::Registered:
+            return platformError("registered");
+        case AccountStore::SignUpResult::Invalid:
+            break;
+    }
+    return platformError("invalid");
+}
+
+Json WebServer::handleSignIn(const std::string& body) const {
+    std::string email, password;
+    if (!readCredentials(body, email, password)) return platformError("invalid");
+    auto id = store_.signIn(email, password);
+    if (!id) return platformError("bad_credentials");
+    return Json{{"ok", true}, {"accountId", *id}, {"token", platformTokenFor(*id)}};
+}
+
+Json WebServer::handlePurchase(const std::string& body) const {
+    Json in = parseObject(body);
+    int64_t userId = 0, sessionId = 0, chips = 0;
+    std::string chargeId;
+    bool ok = in.is_object() && readInt64(in.value("userId", Json()), userId) &&
+              readInt64(in.value("sessionId", Json()), sessionId) && readInt64(in.value("chips", Json()), chips) &&
+              in.contains("chargeId") && in["chargeId"].is_string();
+    if (ok) chargeId = in["chargeId"].get<std::string>();
+    if (!ok || chargeId.empty() || chargeId.size() > 128 || chips <= 0) {
+        ENGINE_LOG_WARN(kTag, "malformed purchase request (%zu bytes)", body.size());
+        return platformError("invalid");
+    }
+    if (!store_.checkSession(userId, sessionId)) return platformError("session");
+    std::string orderId;
+    if (store_.recordPurchase(userId, chargeId, chips, &orderId)) {
+        store_.raiseFlags(userId, kFlagMoney);
+        ENGINE_LOG_INFO(kTag, "sandbox purchase of %lld chips for user %lld", static_cast<long long>(chips),
+                        static_cast<long long>(userId));
+    } else if (orderId.empty()) {
+        return platformError("invalid");
+    }
+    // A replayed charge answers its first order again and credits nothing.
+    return Json{{"ok", true}, {"orderId", orderId}};
 }
 
 Json WebServer::handleGateway(const std::string& body) const {

@@ -132,6 +132,10 @@ public:
     // The gateway's envelope on one request body (what POST /json/gateway2.php
     // answers); public so it can be driven without a socket.
     Json handleGateway(const std::string& body) const;
+    // What POST /account/signup, /account/signin and /sandbox/purchase answer.
+    Json handleSignUp(const std::string& body) const;
+    Json handleSignIn(const std::string& body) const;
+    Json handlePurchase(const std::string& body) const;
 
     // How many times [className, function] was dispatched by this server: batch
     // commands by their class and function, the sign-in as

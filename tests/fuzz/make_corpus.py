@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of fuzz_table_stream: valid frames of every server
 message, alone and as a hand at one desk. Run from anywhere; rewrites
-corpus/table_stream/."""
+corpus/table_stream/ but for the found_* inputs kept from fuzzing."""
 import os
 import struct
 
@@ -66,8 +66,10 @@ HAND_ORDER = ["desk_info", "hole_cards", "next_player", "chip", "delta", "chat",
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    # Inputs the fuzzer found faults with ("found_*") stay as they are.
     for old in os.listdir(OUT):
-        os.remove(os.path.join(OUT, old))
+        if not old.startswith("found_"):
+            os.remove(os.path.join(OUT, old))
     # Control bytes: receive chunk size, then game mode 0 with keep-alive on.
     for name, data in MESSAGES.items():
         with open(os.path.join(OUT, name), "wb") as f:

@@ -1,5 +1,7 @@
 #include "net/gateway/RequestController.h"
 
+#include <algorithm>
+#include <climits>
 #include <thread>
 #include <utility>
 
@@ -36,6 +38,11 @@ std::string RequestController::SERVER_URL() {
 }
 
 void RequestController::setServerUrl(const std::string& url) { serverUrl_ = url; }
+
+void RequestController::setTransport(Transport transport) {
+    std::lock_guard<std::mutex> lock(transportMutex_);
+    transport_ = std::move(transport);
+}
 
 void RequestController::setLinks(GatewayLinks links) { links_ = std::move(links); }
 
@@ -91,7 +98,14 @@ void RequestController::runHttpThread() {
         RequestTask* task = taskQueue_.pop();
         const std::string document = task->buildDocument();
         task->increaseRetryTimes();
-        bool ok = http.post(task->getUrl(), document, task->getLimits(), reply);
+        Transport transport;
+        {
+            std::lock_guard<std::mutex> lock(transportMutex_);
+            transport = transport_;
+        }
+        reply.clear();
+        bool ok = transport ? transport(task->getUrl(), document, reply)
+                            : http.post(task->getUrl(), document, task->getLimits(), reply);
         resultQueue_.push(
             new RequestResult(ok ? RequestResult::TRANSFER_OK : RequestResult::TRANSFER_FAILED, task, ok ? reply : ""));
     }
@@ -175,9 +189,15 @@ void RequestController::handleResponseInGLThread(RequestResult* result) {
     }
 }
 
-int32_t RequestController::getServerTime() const { return localSeconds() + serverTimeOffset_.load(); }
+// In 64 bits: a reply may carry any 32-bit time, far from the device clock.
+int32_t RequestController::getServerTime() const {
+    const int64_t t = int64_t{localSeconds()} + serverTimeOffset_.load();
+    return static_cast<int32_t>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
+}
 
-void RequestController::setServerTime(int32_t serverSeconds) { serverTimeOffset_ = serverSeconds - localSeconds(); }
+void RequestController::setServerTime(int32_t serverSeconds) {
+    serverTimeOffset_ = int64_t{serverSeconds} - localSeconds();
+}
 
 void RequestController::clear() {
     ENGINE_LOG_INFO(kTag, "clear");

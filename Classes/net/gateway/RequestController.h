@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ public:
     // Posts through the wired notification centre (nothing when unwired).
     void postNotification(const std::string& name, std::optional<int32_t> value = std::nullopt) const;
     void setServerUrl(const std::string& url);
+    // What the HTTP thread posts with: (url, document, reply) -> arrived in
+    // full. Unset: libcurl. Replaced by fuzzing, which answers without a
+    // socket; set it before the first exchange is queued.
+    using Transport = std::function<bool(const std::string& url, const std::string& document, std::string& reply)>;
+    void setTransport(Transport transport);
     void setTransferLimits(const GatewayTransferLimits& limits) { limits_ = limits; }
 
     // Counts, for the pump and for tests.
@@ -95,9 +101,11 @@ private:
     BlockingQueue<RequestTask*> taskQueue_;
     BlockingQueue<RequestResult*> resultQueue_;
     BlockingQueue<Command*> commandQueue_;
-    std::atomic<int32_t> serverTimeOffset_{0};
+    std::atomic<int64_t> serverTimeOffset_{0};
     int version_ = 0;
     GatewayLinks links_;
     std::string serverUrl_;
     GatewayTransferLimits limits_;
+    mutable std::mutex transportMutex_;
+    Transport transport_;
 };

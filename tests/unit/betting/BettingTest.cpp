@@ -170,6 +170,8 @@ TEST_F(BettingTest, RaiseBoundsComeFromTheStacksInTheHand) {
         {"own stack is the limit", 2000, 0, 100, 100, 5000, 100, 200, 2000},
         {"the biggest opponent is the limit", 5000, 0, 100, 100, 1400, 100, 200, 1500},
         {"nobody left to cover a raise", 5000, 0, 100, 100, 0, 100, 200, 200},
+        // Whatever a server sends, the sums stop at the ends of the type.
+        {"absurd round chips from the server", 1000, INT64_MIN + 20, 40, 20, 5000, 100, INT64_MAX, INT64_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -363,6 +364,11 @@ TEST_F(GatewayTest, ServerTimeOffsetFollowsTheReplies) {
     EXPECT_EQ(flags, std::vector<int32_t>{0x11}) << "the flag goes to the flag model after the reply";
     rc->setServerTime(static_cast<int32_t>(local + 5 - 100));
     EXPECT_EQ(rc->getServerTime(), local + 5 - 100);
+    // A reply's time is any 32-bit value, however far from the device clock.
+    for (int32_t server : {INT32_MIN, -1, 0, INT32_MAX}) {
+        rc->setServerTime(server);
+        EXPECT_EQ(rc->getServerTime(), server);
+    }
 }
 
 TEST_F(GatewayTest, NonNumericFlagOrServerTimeKeepsTheClockAndRunsNoAction) {
