@@ -68,6 +68,13 @@ CREATE TABLE IF NOT EXISTS platform_accounts (
   account_id TEXT NOT NULL UNIQUE,
   password_hash TEXT NOT NULL
 );
+CREATE TABLE IF NOT EXISTS coin_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL,
+  delta INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS purchases (
   charge_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL,
@@ -192,6 +199,7 @@ public:
     }
 
     int changes() const { return sqlite3_changes(db_); }
+    sqlite3* raw() const { return db_; }
     int64_t lastId() const { return sqlite3_last_insert_rowid(db_); }
 
     static User readUser(const Stmt& s) {
@@ -261,6 +269,27 @@ public:
         Stmt s(*this, "INSERT INTO money_log (user_id, delta, reason, at) VALUES (?, ?, ?, ?)");
         s.bind(1, userId).bind(2, delta).bind(3, reason).bind(4, nowSeconds());
         s.exec();
+    }
+
+    // Moves money by `delta` inside the caller's transaction; see moveMoney.
+    bool moveMoneyInline(int64_t userId, int64_t delta, const std::string& reason) {
+        int64_t balance;
+        {
+            Stmt s(*this, "SELECT money FROM users WHERE id = ?");
+            s.bind(1, userId);
+            if (!s.row()) return false;
+            balance = s.i64(0);
+        }
+        if (delta == std::numeric_limits<int64_t>::min()) return false;
+        if (delta < 0 && balance < -delta) return false;
+        if (delta > 0 && balance > std::numeric_limits<int64_t>::max() - delta) return false;
+        {
+            Stmt s(*this, "UPDATE users SET money = ? WHERE id = ?");
+            s.bind(1, balance + delta).bind(2, userId);
+            if (!s.exec()) return false;
+        }
+        logMoney(userId, delta, reason);
+        return true;
     }
 
     // Moves money by `delta` in one transaction when the balance stays within
@@ -676,6 +705,125 @@ bool AccountStore::recordPurchase(int64_t userId, const std::string& chargeId, i
     if (!tx.commit()) return false;
     if (orderId) *orderId = order;
     return true;
+}
+
+// --- units of work of other stores ------------------------------------------
+
+namespace {
+
+void bindAll(Stmt& s, std::initializer_list<AccountStore::SqlValue> params) {
+    int i = 1;
+    for (const auto& p : params) {
+        if (const int64_t* v = std::get_if<int64_t>(&p)) {
+            s.bind(i, *v);
+        } else {
+            s.bind(i, std::get<std::string>(p));
+        }
+        ++i;
+    }
+}
+
+}  // namespace
+
+bool AccountStore::Tx::exec(const char* sql, std::initializer_list<SqlValue> params) {
+    Stmt s(impl_, sql);
+    bindAll(s, params);
+    return s.exec();
+}
+
+std::vector<AccountStore::SqlRow> AccountStore::Tx::rows(const char* sql, std::initializer_list<SqlValue> params) {
+    Stmt s(impl_, sql);
+    bindAll(s, params);
+    std::vector<SqlRow> out;
+    while (s.row()) {
+        SqlRow row;
+        const int n = sqlite3_column_count(s.raw());
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(s.raw(), c) == SQLITE_TEXT) {
+                row.emplace_back(s.str(c));
+            } else {
+                row.emplace_back(s.i64(c));
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+int AccountStore::Tx::changes() const { return impl_.changes(); }
+
+bool AccountStore::Tx::moveMoney(int64_t userId, int64_t delta, const std::string& reason) {
+    return impl_.moveMoneyInline(userId, delta, reason);
+}
+
+bool AccountStore::Tx::moveCoins(int64_t userId, int64_t delta, const std::string& reason) {
+    if (delta < -2147483647LL || delta > 2147483647LL) return false;
+    Stmt s(impl_,
+           "UPDATE users SET coins = coins + ? WHERE id = ? AND coins + ? >= 0 AND coins + ? <= 2147483647");
+    s.bind(1, delta).bind(2, userId).bind(3, delta).bind(4, delta);
+    if (!s.exec() || impl_.changes() != 1) return false;
+    Stmt log(impl_, "INSERT INTO coin_log (user_id, delta, reason, at) VALUES (?, ?, ?, ?)");
+    log.bind(1, userId).bind(2, delta).bind(3, reason).bind(4, nowSeconds());
+    return log.exec();
+}
+
+int64_t AccountStore::Tx::money(int64_t userId) {
+    Stmt s(impl_, "SELECT money FROM users WHERE id = ?");
+    s.bind(1, userId);
+    return s.row() ? s.i64(0) : 0;
+}
+
+int64_t AccountStore::Tx::coins(int64_t userId) {
+    Stmt s(impl_, "SELECT coins FROM users WHERE id = ?");
+    s.bind(1, userId);
+    return s.row() ? s.i64(0) : 0;
+}
+
+bool AccountStore::transact(const std::function<bool(Tx&)>& body) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Transaction tx(*impl_);
+    if (!tx.ok()) return false;
+    Tx work(*impl_);
+    if (!body(work)) return false;
+    return tx.commit();
+}
+
+bool AccountStore::ensureSchema(const char* sql) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Transaction tx(*impl_);
+    if (!tx.ok()) return false;
+    const char* rest = sql;
+    while (rest && *rest) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(impl_->raw(), rest, -1, &st, &tail) != SQLITE_OK) {
+            ENGINE_LOG_ERROR(kTag, "schema failed: %s", sqlite3_errmsg(impl_->raw()));
+            return false;
+        }
+        if (!st) break;  // only whitespace left
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            ENGINE_LOG_ERROR(kTag, "schema failed: %s", sqlite3_errmsg(impl_->raw()));
+            return false;
+        }
+        rest = tail;
+    }
+    return tx.commit();
+}
+
+int64_t AccountStore::loggedMoney(int64_t userId, const std::string& reasonPrefix) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COALESCE(SUM(delta), 0) FROM money_log WHERE user_id = ? AND substr(reason, 1, ?) = ?");
+    s.bind(1, userId).bind(2, static_cast<int64_t>(reasonPrefix.size())).bind(3, reasonPrefix);
+    return s.row() ? s.i64(0) : 0;
+}
+
+int64_t AccountStore::loggedCoins(int64_t userId, const std::string& reasonPrefix) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COALESCE(SUM(delta), 0) FROM coin_log WHERE user_id = ? AND substr(reason, 1, ?) = ?");
+    s.bind(1, userId).bind(2, static_cast<int64_t>(reasonPrefix.size())).bind(3, reasonPrefix);
+    return s.row() ? s.i64(0) : 0;
 }
 
 }  // namespace devserver

@@ -75,6 +75,7 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[29] = 0;                // coin bankruptcy
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none
+    fillRewardElements(ctx, reply);
     return reply;
 }
 

@@ -52,5 +52,9 @@ void registerBuiltInCommands(CommandRegistry& registry);
 // The batch load, the seasonal cover, the avatar and report commands, the
 // private desk and the championship ticket (AccountCommands.cpp).
 void registerAccountCommands(CommandRegistry& registry);
+// The store's receipt check and the reward commands (RewardCommands.cpp).
+void registerRewardCommands(CommandRegistry& registry);
+// The batch-load elements of the rewards and the shop (1, 2, 7-13, 20, 22, 29).
+void fillRewardElements(CommandContext& ctx, Json& reply);
 
 }  // namespace devserver

@@ -112,6 +112,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
 
     r.add("Game.php", "choseGameServer", choseGameServer);
     registerAccountCommands(r);
+    registerRewardCommands(r);
 }
 
 }  // namespace devserver

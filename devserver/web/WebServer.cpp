@@ -9,6 +9,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/web/FormEncoding.h"
+#include "devserver/web/SandboxStore.h"
 #include "devserver/web/WebText.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -170,30 +171,9 @@ bool WebServer::start(const std::string& host, int port) {
         answerJson(res, Json{{"ok", true}, {"accountId", *id}});
     });
 
+    // Issues receipts only; the receipt check credits (SandboxStore.h).
     http->Post("/sandbox/purchase", [this](const httplib::Request& req, httplib::Response& res) {
-        Json in = parseObject(req.body);
-        int64_t userId = 0, sessionId = 0, chips = 0;
-        std::string chargeId;
-        bool ok = in.is_object() && readInt64(in.value("userId", Json()), userId) &&
-                  readInt64(in.value("sessionId", Json()), sessionId) &&
-                  readInt64(in.value("chips", Json()), chips) && in.contains("chargeId") &&
-                  in["chargeId"].is_string();
-        if (ok) chargeId = in["chargeId"].get<std::string>();
-        if (!ok || chargeId.empty() || chargeId.size() > 128 || chips <= 0) {
-            ENGINE_LOG_WARN(kTag, "malformed purchase request (%zu bytes)", req.body.size());
-            return answerJson(res, platformError("invalid"));
-        }
-        if (!store_.checkSession(userId, sessionId)) return answerJson(res, platformError("session"));
-        std::string orderId;
-        if (store_.recordPurchase(userId, chargeId, chips, &orderId)) {
-            store_.raiseFlags(userId, kFlagMoney);
-            ENGINE_LOG_INFO(kTag, "sandbox purchase of %lld chips for user %lld", static_cast<long long>(chips),
-                            static_cast<long long>(userId));
-        } else if (orderId.empty()) {
-            return answerJson(res, platformError("invalid"));
-        }
-        // A replayed charge answers its first order again and credits nothing.
-        answerJson(res, Json{{"ok", true}, {"orderId", orderId}});
+        answerJson(res, answerSandboxPurchase(store_, req.body));
     });
 
     int bound = port == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, port) ? port : -1);

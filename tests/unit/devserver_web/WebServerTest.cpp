@@ -449,30 +449,6 @@ TEST_F(WebServerTest, AccountPlatformSignUpAndSignIn) {
     EXPECT_EQ(postRaw("/account/signin", "{oops")["error"], "invalid");
 }
 
-TEST_F(WebServerTest, SandboxPurchaseCreditsOnceAndRaisesTheMoneyFlag) {
-    Session s = guest("dev");
-    const int64_t before = store->money(s.userId);
-    Json order = {{"userId", s.userId}, {"sessionId", s.sessionId}, {"chargeId", "c-1"}, {"chips", 50000}};
-    Json first = postRaw("/sandbox/purchase", order.dump());
-    ASSERT_EQ(first["ok"], true);
-    EXPECT_FALSE(first["orderId"].get<std::string>().empty());
-    Json replay = postRaw("/sandbox/purchase", order.dump());
-    EXPECT_EQ(replay, first) << "a replayed charge answers the same order";
-    EXPECT_EQ(store->money(s.userId), before + 50000);
-    EXPECT_EQ(batch(s.userId, s.sessionId, Json::array(), "1")[2], WebServer::kFlagMoney);
-
-    Json wrongSession = order;
-    wrongSession["sessionId"] = s.sessionId + 1;
-    wrongSession["chargeId"] = "c-2";
-    EXPECT_EQ(postRaw("/sandbox/purchase", wrongSession.dump())["error"], "session");
-    Json noChips = order;
-    noChips["chargeId"] = "c-3";
-    noChips["chips"] = 0;
-    EXPECT_EQ(postRaw("/sandbox/purchase", noChips.dump())["error"], "invalid");
-    EXPECT_EQ(postRaw("/sandbox/purchase", "nope")["error"], "invalid");
-    EXPECT_EQ(store->money(s.userId), before + 50000);
-}
-
 TEST_F(WebServerTest, SessionIdsAndPasswordsStayOutOfTheLog) {
     engine::LogCapture capture;
     Session s = guest("dev");
