@@ -15,6 +15,10 @@
 #include "lobby/HallManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "rewards/ChargeIdsConfig.h"
+#include "rewards/RewardWiring.h"
+#include "rewards/ShopManager.h"
+#include "rewards/SpecialOfferManager.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
 #include "table/MainGameViews.h"
@@ -32,6 +36,10 @@ public:
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    void slideToShop(GameLayerSwitchObserver* from, int animationType) override {
+        ShopManager::getInstance()->slideToShop(from, animationType);
+    }
+    void randomSpecialOffer() override { SpecialOfferManager::getInstance()->randomSpecialOffer(); }
     std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
         const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
         if (!c) return std::nullopt;
@@ -82,7 +90,12 @@ void ClientWiring::wire(const Options& options) {
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
-    RequestController::getInstance()->setLinks(GatewayLinks::defaults());
+    reward_wiring::wire();
+    ChargeIdsConfig::getInstance()->initChargeIdData();
+
+    GatewayLinks gateway = GatewayLinks::defaults();
+    gateway.clientType = [] { return std::max(0, ChargeIdsConfig::getInstance()->getClientType()); };
+    RequestController::getInstance()->setLinks(gateway);
     if (options.pumpGateway) {
         engine::Director::getInstance()->getScheduler()->scheduleUpdate(
             [](float) {

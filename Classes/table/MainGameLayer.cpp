@@ -155,9 +155,9 @@ void MainGameLayer::onEnter() {
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(
         this,
-        [this](engine::Ref*) {
+        [](engine::Ref*) {
+            // The button shows once the server has opened the offer (SpecialOfferManager).
             if (links().startSpecialOffer) links().startSpecialOffer();
-            showSpecialOfferButton(true);
         },
         Messages::SPECIAL_OFFER_START);
     centre->addObserver(this, [this](engine::Ref*) { showSpecialOfferButton(false); }, Messages::SPECIAL_OFFER_OVER);
