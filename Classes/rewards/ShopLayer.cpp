@@ -46,12 +46,15 @@ std::string withPercent(const std::string& format, const std::string& value) {
 
 engine::RefPtr<ShopItemButton> ShopItemButton::create(int index) {
     auto item = engine::adoptRef(new ShopItemButton());
-    if (!item->init() || !item->initItem(index)) return nullptr;
+    if (!item->UILayer::init() || !item->initItem(index)) return nullptr;
     return item;
 }
 
 bool ShopItemButton::initItem(int index) {
     index_ = index;
+    // Touches go to the tile's button.
+    setUITouchEnabled(false);
+    setNeedTouchChildren(true);
     setContentSize(kItemSize);
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     setIgnoreAnchorPointForPosition(false);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "app/AbstractLayer.h"
+#include "app/UILayer.h"
 
 namespace engine {
 class Label;
@@ -16,7 +17,7 @@ class Sprite;
 }  // namespace engine
 class UIButton;
 
-class ShopItemButton : public engine::Node {
+class ShopItemButton : public UILayer {
 public:
     static engine::RefPtr<ShopItemButton> create(int index);
     // From the product list (nothing shown without a product).
