@@ -171,6 +171,8 @@ public:
     void exchangeGiftCodeUsed();
     // Any other answer, or a failed command: the network-error notice.
     void exchangeGiftCodeFailed();
+    // The mission dialog's claim: MissionModel::getReward(id, type).
+    void getMissionReward(int type, int id);
 
     size_t getNotificationQueueSize() const { return notifications_.size(); }
     size_t getChipChangeQueueSize() const { return chipChanges_.size(); }

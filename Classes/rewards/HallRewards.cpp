@@ -9,6 +9,7 @@
 #include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "rewards/RewardDialogs.h"
+#include "rewards/MissionModel.h"
 #include "rewards/RewardModel.h"
 
 void HallManager::setLoginInfo(int reward, const std::vector<int>& rewards, int dayCount, int style, int rewardType) {
@@ -84,3 +85,5 @@ void HallManager::exchangeGiftCodeFailed() {
     RewardDialogs::getInstance()->exchangeAnswered(-1);
     if (layer_) addNotification(NOTIFY_NETWORK_ERROR);
 }
+
+void HallManager::getMissionReward(int type, int id) { MissionModel::getInstance()->getReward(id, type); }

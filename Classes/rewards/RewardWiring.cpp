@@ -7,6 +7,7 @@
 #include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "rewards/ChargeIdsConfig.h"
+#include "rewards/MissionManager.h"
 #include "rewards/PurchaseModel.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/ShopManager.h"
@@ -71,7 +72,16 @@ void wire() {
     };
     a.refreshPromotion = [](int64_t before, int64_t now) { HallManager::getInstance()->refreshPromotion(before, now); };
 
+    a.missions = [](const JSONNode& r) { MissionManager::getInstance()->setMissionLists(r); };
+    a.collections = [](const JSONNode& r) { MissionManager::getInstance()->setCollectInfo(r); };
+    a.afterDeskMissions = [](const JSONNode& r) { MissionManager::getInstance()->setMissionLists(r); };
+
     HallLinks& h = HallLinks::get();
+    MissionManager* missions = MissionManager::getInstance();
+    h.refreshMissions = [missions] { missions->refreshMissions(); };
+    h.missionUpdate = [missions] { missions->update(); };
+    h.takeMissionFinished = [missions] { return missions->takeFinished(); };
+    h.takeNewMission = [missions] { return missions->takeNew(); };
     h.slideToShop = [](GameLayerSwitchObserver* from) { ShopManager::getInstance()->slideToShop(from, 1); };
     h.specialOfferRunning = [] { return SpecialOfferManager::getInstance()->isSpecialofferIng(); };
     RewardDialogs* dialogs = RewardDialogs::getInstance();

@@ -14,6 +14,8 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/MissionStore.h"
+#include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
 #include "devserver/table/Protocol.h"
@@ -22,6 +24,17 @@
 #include "net/mina/IOBuffer.h"
 
 namespace devserver {
+
+namespace {
+
+// The hand's part in the player's missions: hands, wins, wins by category, chips won.
+void countMissions(AccountStore& store, const SeatResult& r) {
+    int32_t category = 0;
+    if (r.showdown && r.best[0] != kNoCard) category = handCategory(handValue(r.best, 5));
+    MissionStore(store).countHand(r.playerId, r.won, category, r.net);
+}
+
+}  // namespace
 
 namespace {
 
@@ -1092,6 +1105,7 @@ private:
         for (const SeatResult& r : end.results) {
             store_.recordHandResult(handId, r.playerId, r.net);
             store_.addHandStats(r.playerId, r.net > 0, r.net, 1);
+            countMissions(store_, r);
             const Seat& st = d.table.seat(r.seat);
             if (!st.occupied || st.playerId != r.playerId) continue;  // left during the hand
             int8_t flag = r.net > 0 ? 2 : r.net < 0 ? 1 : 0;

@@ -133,6 +133,8 @@ void fillRewardElements(CommandContext& ctx, Json& reply) {
     reply[20] = Json::array({daily.reward, daily.day, 0, ladder, 1});
     reply[22] = Json::array({RewardStore::kPromotionMin, RewardStore::kPromotionMax, promotion});
     reply[29] = rewards.coinBankruptcy(ctx.userId) ? 1 : 0;
+    reply[17] = missionListsJson(ctx);
+    reply[26] = collectInfoJson(ctx);
 }
 
 void registerRewardCommands(CommandRegistry& r) {
@@ -143,6 +145,7 @@ void registerRewardCommands(CommandRegistry& r) {
     r.add("User.php", "showSuperOffer", showSuperOffer);
     r.add("User.php", "setIntroducer", setIntroducer);
     r.add("Gift.php", "giftcode", giftCode);
+    registerMissionCommands(r);
 }
 
 }  // namespace devserver

@@ -7,6 +7,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/MissionStore.h"
 #include "devserver/store/RewardStore.h"
 #include "devserver/store/ShopCatalog.h"
 #include "devserver/web/SandboxStore.h"
@@ -328,4 +329,76 @@ TEST_F(RewardCommandsTest, TheHostsCatalogueAgreesWithTheServers) {
     for (const Json& p : host["lotteryData"]) expect(p, K::Coins, true);
     EXPECT_EQ(devserver::shopCatalog().size(),
               2 + host["shopItemData"].size() + host["lotteryData"].size());
+}
+
+TEST_F(RewardCommandsTest, MissionsCountHandsAndPayOncePerDay) {
+    Session s = guest("ann");
+    devserver::MissionStore missions(*store);
+    auto lists = [&] { return call(s, "Mission.php", "loadUserMission", Json::array({4})); };
+    auto daily = [&](int id) {
+        const Json all = lists();
+        for (const Json& e : all[1])
+            if (e[0] == id) return e;
+        return Json();
+    };
+    EXPECT_EQ(lists().size(), 7u);
+    EXPECT_EQ(lists()[0], (kNoon / kDay + 1) * kDay) << "refresh at the next UTC midnight";
+    EXPECT_EQ(call(s, "Mission.php", "getReward", Json::array({"101", "1"})), Json::array({1})) << "not finished";
+
+    missions.countHand(s.userId, false, 0, -20);
+    missions.countHand(s.userId, true, 8, 500);
+    EXPECT_EQ(daily(101)[3], devserver::MissionStore::kInProgress);
+    EXPECT_EQ(daily(101)[4], 2);
+    EXPECT_EQ(daily(103)[3], devserver::MissionStore::kFinished) << "a win with a full house or better";
+    missions.countHand(s.userId, false, 0, -20);
+    EXPECT_EQ(daily(101)[3], devserver::MissionStore::kFinished);
+    EXPECT_EQ(batchLoad(s)[17], lists()) << "the batch load carries the same lists";
+
+    EXPECT_EQ(call(s, "Mission.php", "getReward", Json::array({"101", "1"})), Json::array({0, 2300, 0}));
+    EXPECT_EQ(call(s, "Mission.php", "getReward", Json::array({"101", "1"})), Json::array({1})) << "once";
+    EXPECT_EQ(call(s, "Mission.php", "getReward", Json::array({"103", "1"})), Json::array({0, 2300, 1})) << "coins";
+    EXPECT_EQ(daily(101)[3], devserver::MissionStore::kRewarded);
+    EXPECT_EQ(call(s, "Mission.php", "getRewardShare", Json::array({"101", "1"})), Json::array({0, 2800}));
+    EXPECT_EQ(call(s, "Mission.php", "getRewardShare", Json::array({"101", "1"})), Json::array({1}));
+    expectBalancedByGrants(s.userId, 300);
+
+    clock.advanceMillis(kDay * 1000);
+    EXPECT_EQ(daily(101)[3], devserver::MissionStore::kInProgress) << "a new day, new daily missions";
+    EXPECT_EQ(daily(101)[4], 0);
+}
+
+TEST_F(RewardCommandsTest, InviteMissionsCountReferrals) {
+    Session ann = guest("ann"), bob = guest("bob");
+    auto invite = [&] { return call(ann, "Mission.php", "loadUserMission", Json::array({4}))[4][0]; };
+    EXPECT_EQ(invite()[3], devserver::MissionStore::kInProgress);
+    call(bob, "User.php", "setIntroducer", Json::array({batchLoad(ann)[7][0]}));
+    EXPECT_EQ(invite()[3], devserver::MissionStore::kFinished);
+    EXPECT_EQ(call(ann, "Mission.php", "getReward", Json::array({"401", "4"}))[0], 0);
+    EXPECT_EQ(invite()[3], devserver::MissionStore::kRewarded);
+}
+
+TEST_F(RewardCommandsTest, FestivalTradesMoveItemsAndChipsTogether) {
+    Session s = guest("ann");
+    devserver::MissionStore missions(*store);
+    missions.addExchange({1, 5000, {{3, 2}, {5, 1}}, false, ""});
+    missions.addExchange({2, 100, {{3, 1}}, true, ""});
+    auto trade = [&](int id) { return call(s, "Collect.php", "tradeCollectItem", Json::array({id})); };
+    missions.addItem(s.userId, 3);
+    missions.addItem(s.userId, 3);
+    missions.addItem(s.userId, 5);
+    EXPECT_EQ(trade(1)[0], devserver::MissionStore::kTradeClosed) << "no festival";
+    missions.setFestival(kNoon - 10, kNoon + kDay, "title");
+    Json info = call(s, "Collect.php", "loadCollectInfos");
+    EXPECT_EQ(info, Json::array({kNoon + kDay, "title", Json::array({3, 2, 5, 1}),
+                                 Json::array({Json::array({1, 5000, Json::array({3, 2, 5, 1}), ""}),
+                                              Json::array({2, 100, Json::array({3, 1}), ""})})}));
+    EXPECT_EQ(batchLoad(s)[26], info);
+    EXPECT_EQ(trade(1), Json::array({0, 5300, 0, 0}));
+    EXPECT_EQ(missions.bag(s.userId).size(), 0u) << "both entries gone";
+    EXPECT_EQ(trade(1), Json::array({devserver::MissionStore::kTradeItemsMissing, 5300, 0, 0}));
+    missions.addItem(s.userId, 3);
+    EXPECT_EQ(trade(2), Json::array({0, 5400, 1, 0})) << "repeatable: kept";
+    EXPECT_EQ(trade(2)[0], devserver::MissionStore::kTradeItemsMissing);
+    EXPECT_EQ(store->money(s.userId), 5400);
+    expectBalancedByGrants(s.userId, 300);
 }

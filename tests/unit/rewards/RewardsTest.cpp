@@ -6,6 +6,7 @@
 #include "engine/Label.h"
 #include "engine/NotificationCenter.h"
 #include "net/gateway/Command.h"
+#include "rewards/MissionManager.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/RewardModel.h"
 #include "rewards/RewardWiring.h"
@@ -28,6 +29,16 @@ protected:
         RewardModel::getInstance()->requestFailed(&cmd);
     }
     static RewardDialogs* dialogs() { return RewardDialogs::getInstance(); }
+    // The rewards' own links, with the mission reload the lobby starts set aside.
+    void wireRewards() {
+        reward_wiring::wire();
+        MissionManager::getInstance()->setDailyExpireTime(INT32_MAX);
+    }
+    void enterWiredLobby() {
+        wireRewards();
+        enterLobby();
+        RequestController::getInstance()->clear();
+    }
 };
 
 }  // namespace
@@ -74,8 +85,7 @@ TEST_F(RewardsTest, BankruptcyReplies) {
 }
 
 TEST_F(RewardsTest, BankruptcyDialogFromTheMoneyCheck) {
-    reward_wiring::wire();
-    enterLobby();
+    enterWiredLobby();
     hall()->setBankruptInfo(3, 5000);
     user()->setUserMoney(300);
     hall()->setQuitMoneyLoaded(true);
@@ -117,8 +127,7 @@ TEST_F(RewardsTest, PromotionRefreshAtTheThresholds) {
 }
 
 TEST_F(RewardsTest, ExchangeCodeStates) {
-    reward_wiring::wire();
-    enterLobby();
+    enterWiredLobby();
     HallLinks::get().showExchangeCodeDialog();
     ExchangeCodeDialog* d = dialogs()->exchangeCode();
     ASSERT_TRUE(d->isShown());
@@ -161,8 +170,7 @@ TEST_F(RewardsTest, ExchangeCodeStates) {
 }
 
 TEST_F(RewardsTest, ReferralCodes) {
-    reward_wiring::wire();
-    enterLobby();
+    enterWiredLobby();
     hall()->setReferralCodes("MINE1234", "");
     HallLinks::get().showPromotionDialog();
     PromotionDialog* d = dialogs()->promotion();
@@ -240,7 +248,7 @@ TEST_F(RewardsTest, SpecialOfferDrawStartAndEnd) {
 }
 
 TEST_F(RewardsTest, QueuedRewardDialogsOpenOneAtATime) {
-    reward_wiring::wire();
+    wireRewards();
     hall()->setFirstTimeLogin(false);
     hall()->setBankruptInfo(1, 5000);
     hall()->setLoginInfo(2000, {1000, 2000, 3000, 5000, 10000}, 2, 0, 1);
@@ -249,6 +257,7 @@ TEST_F(RewardsTest, QueuedRewardDialogsOpenOneAtATime) {
     EXPECT_EQ(dialogs()->queuedTasks(), 3u) << "waiting for a lobby";
     enterLobby();
     engine::testing::runFrames(1);
+    RequestController::getInstance()->clear();
     LoginRewardDialog* login = dialogs()->loginReward();
     ASSERT_TRUE(login->isShown());
     EXPECT_FALSE(dialogs()->dailyOffer()->isShown());
