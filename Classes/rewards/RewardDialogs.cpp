@@ -20,6 +20,7 @@
 #include "lobby/HallManager.h"
 #include "net/gateway/RequestController.h"
 #include "rewards/ChargeIdsConfig.h"
+#include "rewards/MissionDialog.h"
 #include "rewards/RewardModel.h"
 #include "rewards/ShopManager.h"
 #include "table/TableButtons.h"
@@ -417,6 +418,7 @@ LoginRewardDialog* RewardDialogs::loginReward() { return on(login_); }
 DailyOfferDialog* RewardDialogs::dailyOffer() { return on(dailyOffer_); }
 MonthlyCardDialog* RewardDialogs::monthlyCard() { return on(monthly_); }
 PromotionDialog* RewardDialogs::promotion() { return on(promotion_); }
+MissionDialog* RewardDialogs::missions() { return on(missions_); }
 
 bool RewardDialogs::isVisible(const HallDialog* dialog) const {
     HallLayer* hall = HallManager::getInstance()->getHallLayer();
@@ -425,7 +427,8 @@ bool RewardDialogs::isVisible(const HallDialog* dialog) const {
 
 bool RewardDialogs::anyVisible() const {
     return isVisible(bankruptcy_.get()) || isVisible(exchange_.get()) || isVisible(login_.get()) ||
-           isVisible(dailyOffer_.get()) || isVisible(monthly_.get()) || isVisible(promotion_.get());
+           isVisible(dailyOffer_.get()) || isVisible(monthly_.get()) || isVisible(promotion_.get()) ||
+           isVisible(missions_.get());
 }
 
 void RewardDialogs::addAutoShowTask(int id) { queue_.push_back(id); }
@@ -466,6 +469,7 @@ void RewardDialogs::leaveHall() {
     dailyOffer_ = nullptr;
     monthly_ = nullptr;
     promotion_ = nullptr;
+    missions_ = nullptr;
 }
 
 void RewardDialogs::dailyRewardClaimed() {

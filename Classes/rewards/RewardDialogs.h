@@ -18,6 +18,7 @@ class EditBox;
 class Label;
 }  // namespace engine
 class HallLayer;
+class MissionDialog;
 class UIButton;
 
 class BankruptcyDialog : public HallDialog {
@@ -139,6 +140,7 @@ public:
     DailyOfferDialog* dailyOffer();
     MonthlyCardDialog* monthlyCard();
     PromotionDialog* promotion();
+    MissionDialog* missions();
 
     bool isVisible(const HallDialog* dialog) const;
     bool anyVisible() const;
@@ -164,5 +166,6 @@ private:
     engine::RefPtr<DailyOfferDialog> dailyOffer_;
     engine::RefPtr<MonthlyCardDialog> monthly_;
     engine::RefPtr<PromotionDialog> promotion_;
+    engine::RefPtr<MissionDialog> missions_;
     std::deque<int> queue_;
 };

@@ -7,6 +7,7 @@
 #include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
 #include "rewards/ChargeIdsConfig.h"
+#include "rewards/MissionDialog.h"
 #include "rewards/MissionManager.h"
 #include "rewards/PurchaseModel.h"
 #include "rewards/RewardDialogs.h"
@@ -82,6 +83,21 @@ void wire() {
     h.missionUpdate = [missions] { missions->update(); };
     h.takeMissionFinished = [missions] { return missions->takeFinished(); };
     h.takeNewMission = [missions] { return missions->takeNew(); };
+    h.showMissionDialog = [] { showDialog(RewardDialogs::getInstance()->missions()); };
+    h.missionDialogVisible = [] {
+        RewardDialogs* d = RewardDialogs::getInstance();
+        return d->isVisible(d->missions());
+    };
+    h.refreshMissionDialog = [] {
+        RewardDialogs* d = RewardDialogs::getInstance();
+        if (d->isVisible(d->missions())) d->missions()->refreshIfMarked();
+    };
+    // Sign-out: the rewards' part of the lobby's game data.
+    h.clearGameData = [missions] {
+        missions->clearMissionLists();
+        SpecialOfferManager::getInstance()->reset();
+        ShopManager::getInstance()->clearShopItemData();
+    };
     h.slideToShop = [](GameLayerSwitchObserver* from) { ShopManager::getInstance()->slideToShop(from, 1); };
     h.specialOfferRunning = [] { return SpecialOfferManager::getInstance()->isSpecialofferIng(); };
     RewardDialogs* dialogs = RewardDialogs::getInstance();

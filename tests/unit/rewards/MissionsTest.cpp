@@ -1,5 +1,10 @@
 // Missions and the festival bag on the client.
+#include "app/UIButton.h"
+#include "engine/Label.h"
 #include "net/gateway/Command.h"
+#include "rewards/MissionDialog.h"
+#include "rewards/RewardDialogs.h"
+#include "rewards/RewardWiring.h"
 #include "rewards/MissionManager.h"
 #include "rewards/MissionModel.h"
 #include "unit/lobby/LobbyFixture.h"
@@ -149,4 +154,33 @@ TEST_F(MissionsTest, BagExchangesAndFailedTrades) {
     missions()->setMyItem({{3, 2}, {5, 1}});
     answer("tradeCollectItem", JSONNode::array({0, 30000, 0, 3}), one);
     EXPECT_EQ(missions()->getMissionData(1, MissionManager::FESTIVAL), nullptr) << "keep 0: gone";
+}
+
+TEST_F(MissionsTest, DialogTabsClaimsAndEventRowsThatRunOut) {
+    reward_wiring::wire();
+    enterLobby();
+    missions()->setMissionLists(lists(kNow + 100));
+    HallLinks::get().showMissionDialog();
+    MissionDialog* d = RewardDialogs::getInstance()->missions();
+    ASSERT_TRUE(d->isShown());
+    ASSERT_EQ(d->getRows().size(), 1u);
+    UIButton* claim = d->getRows()[0].action;
+    ASSERT_NE(claim, nullptr) << "a finished mission shows its claim button";
+    EXPECT_NE(d->getRows()[0].share, nullptr) << "a share reward shows the share button";
+    RequestController::getInstance()->clear();
+    claim->activate();
+    EXPECT_FALSE(claim->isEnabled());
+    EXPECT_EQ(frontCommand(), R"(Mission.php.getReward["101","1"])");
+    answer("getReward", JSONNode::array({1}), JSONNode::array({"101", "1"}));
+    EXPECT_TRUE(claim->isEnabled()) << "a refusal ends the wait";
+
+    d->selectTab(MissionManager::EVENT);
+    ASSERT_EQ(d->getRows().size(), 1u);
+    EXPECT_NE(d->getRows()[0].detail->getString().find("0d 0h 1m"), std::string::npos)
+        << d->getRows()[0].detail->getString();
+    clock.advanceMillis(90'000);
+    engine::testing::runFrames(2);
+    EXPECT_EQ(missions()->getMissionData(201, MissionManager::EVENT), nullptr);
+    EXPECT_TRUE(d->getRows().empty());
+    EXPECT_TRUE(d->getEmptyLabel()->isVisible());
 }
