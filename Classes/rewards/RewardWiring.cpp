@@ -12,6 +12,7 @@
 #include "rewards/PurchaseModel.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/ShopManager.h"
+#include "rewards/SpecialOfferDialog.h"
 #include "rewards/SpecialOfferManager.h"
 #include "table/MainGameLayer.h"
 #include "table/MainGameManager.h"
@@ -121,6 +122,15 @@ void wire() {
     MainGameLayer::Links& t = MainGameLayer::links();
     t.isSpecialOfferRunning = [] { return SpecialOfferManager::getInstance()->isSpecialofferIng(); };
     t.startSpecialOffer = [] { SpecialOfferManager::getInstance()->startSpecialOffer(); };
+    t.showSpecialOfferDialog = [](MainGameLayer* layer) {
+        // One dialog per table layer, made on first use.
+        static engine::RefPtr<SpecialOfferDialog> dialog;
+        if (!dialog || dialog->getParent() != layer) {
+            dialog = SpecialOfferDialog::create();
+            layer->addChild(dialog, 100);
+        }
+        dialog->showOffer();
+    };
     SpecialOfferManager::getInstance()->onRunning = [] {
         if (auto* layer = dynamic_cast<MainGameLayer*>(MainGameManager::getInstance()->getTableLayer()))
             layer->showSpecialOfferButton(true);

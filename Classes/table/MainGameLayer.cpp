@@ -297,7 +297,13 @@ void MainGameLayer::setGameBg(int n) {
 void MainGameLayer::onBack() { MainGameManager::getInstance()->showExit(); }
 void MainGameLayer::onChat() { chatDialog_->toggle(); }
 void MainGameLayer::onRecord() { recordDialog_->toggle(); }
-void MainGameLayer::onSpecialOffer() { specialOfferDialog_->open(); }
+void MainGameLayer::onSpecialOffer() {
+    if (links().showSpecialOfferDialog) {
+        links().showSpecialOfferDialog(this);
+        return;
+    }
+    specialOfferDialog_->open();
+}
 
 void MainGameLayer::showSpecialOfferButton(bool show) {
     if (specialOffer_) specialOffer_->setVisible(show);

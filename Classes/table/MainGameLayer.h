@@ -46,6 +46,7 @@ public:
     struct Links {
         std::function<bool()> isSpecialOfferRunning;  // SpecialOfferManager::isSpecialofferIng
         std::function<void()> startSpecialOffer;      // the offer's own start
+        std::function<void(MainGameLayer* layer)> showSpecialOfferDialog;  // the offer's dialog
     };
     static Links& links();
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Procedural.h"
+#include "ShopArt.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -173,6 +174,12 @@ std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
         if (c == ';') return ",";
         return std::string(1, c);
     }
+    if (font.label == "price") {
+        // Prices in cents: ":" before the units, ";" before the two-digit cents.
+        if (c == ':') return "$";
+        if (c == ';') return ".";
+        return std::string(1, c);
+    }
     switch (c) {
         case ':': return "$";
         case ';': return "K";
@@ -205,6 +212,7 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::Slider: return "slider";
         case ArtKind::Switch: return "switch";
         case ArtKind::Bar: return "bar";
+        case ArtKind::Shop: return "shop";
         case ArtKind::Placeholder: return "placeholder";
     }
     return "?";
@@ -333,6 +341,7 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
+    if (detail::classifyShopPicture(w.base, info)) return info;
     if (lobbyPicture(w, info)) return info;
 
     if (const std::string icon = iconWord(w); !icon.empty()) {
@@ -351,6 +360,7 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
     if (w.baseHasAny("num", "nums", "digit", "digits", "font", "number", "numbers")) {
         info.kind = ArtKind::DigitFont;
         if (w.baseHasAny("play", "hall", "lobby")) info.label = "lobby";
+        if (w.baseHas("price")) info.label = "price";
         return info;
     }
     return info;

@@ -1,4 +1,5 @@
 #include "Procedural.h"
+#include "ShopArt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -754,6 +755,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
         case ArtKind::Slider: return info.label == "thumb" ? PictureSize{40, 40} : PictureSize{300, 22};
         case ArtKind::Switch: return {200, 40};
         case ArtKind::Bar: return info.label == "top" ? PictureSize{800, 70} : PictureSize{800, 80};
+        case ArtKind::Shop: return shopPictureSize(info.label);
         case ArtKind::File:
         case ArtKind::Placeholder: break;
     }
@@ -792,6 +794,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
         case ArtKind::Slider: slider(cr, info, w, h); break;
         case ArtKind::Switch: modeSwitch(cr, info.label == "right", w, h); break;
         case ArtKind::Bar: lobbyBar(cr, info.label == "top", w, h); break;
+        case ArtKind::Shop: shopPicture(cr, info.label, w, h); break;
         case ArtKind::File:
         case ArtKind::Placeholder: placeholder(cr, name, w, h); break;
     }

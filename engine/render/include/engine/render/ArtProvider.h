@@ -81,6 +81,7 @@ enum class ArtKind {
     Slider,
     Switch,
     Bar,
+    Shop,  // the shop's backdrop, product tile, badges and baht mark
     Placeholder,
 };
 
