@@ -5,11 +5,16 @@
 #include <cstdio>
 
 #include "ClientHarness.h"
+#include "lobby/DeskList.h"
 #include "TablePlay.h"
 #include "app/UIButton.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/MissionStore.h"
 #include "devserver/store/RewardStore.h"
 #include "host/HostCallbacks.h"
+#include "rewards/MissionDialog.h"
+#include "rewards/MissionManager.h"
+#include "rewards/MissionModel.h"
 #include "rewards/PurchaseModel.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/ShopLayer.h"
@@ -107,4 +112,61 @@ TEST(RewardsE2E, ShopPurchaseIsCreditedOnceByTheReceiptCheck) {
     std::printf("e2e rewards: replayed receipt, client %lld, server %lld\n", static_cast<long long>(clientChips()),
                 static_cast<long long>(h.servers().store().money(uid)));
     purchaseSuccessHandler() = forward;
+}
+
+TEST(RewardsE2E, AHandsMissionFinishedAtTheTableIsClaimedOnceByTouch) {
+    ClientHarness h(tableOptions());
+    int64_t uid = 0;
+    ASSERT_NO_FATAL_FAILURE(signIn(h, uid));
+    const int64_t start = h.servers().store().money(uid);
+    ClientHarness::tapCentre(HallManager::getInstance()->getHallLayer()->getDeskList()->getItemOfKind(0));
+    ASSERT_TRUE(h.stepUntil(tableShown));
+    // Mission 101 of the reference server: three hands a day.
+    devserver::MissionStore missions(h.servers().store());
+    auto finished = [&] {
+        for (const auto& p : missions.missions(uid, devserver::MissionStore::kDaily))
+            if (p.def.id == 101) return p.state == devserver::MissionStore::kFinished;
+        return false;
+    };
+    ASSERT_TRUE(h.stepUntil(
+        [&] {
+            autoPlay();
+            return finished();
+        },
+        60L * 60 * 20))
+        << "hands played " << h.servers().table().stats().handsPlayed;
+    ASSERT_NO_FATAL_FAILURE(leaveAndExpectMoneyInStep(h, uid, start));
+    const int64_t before = h.servers().store().money(uid);
+
+    MissionManager* manager = MissionManager::getInstance();
+    ASSERT_TRUE(h.stepUntil(
+        [&] {
+            const MissionData* m = manager->getMissionData(101, MissionManager::DAILY);
+            return m && m->getMissionState() == MissionManager::STATE_FINISHED;
+        },
+        60 * 10))
+        << "the after-desk lists show it finished";
+    ClientHarness::tap(HallManager::getInstance()->getHallLayer()->getMissionsButton());
+    RewardDialogs* dialogs = RewardDialogs::getInstance();
+    ASSERT_TRUE(h.stepUntil([&] { return shown(dialogs->missions()); }, 60 * 2));
+    h.stepUntil([] { return false; }, 30);  // the drop
+    MissionDialog* d = dialogs->missions();
+    UIButton* claim = nullptr;
+    for (const auto& row : d->getRows())
+        if (row.id == 101) claim = row.action;
+    ASSERT_NE(claim, nullptr);
+    ClientHarness::tap(claim);
+    ASSERT_TRUE(h.stepUntil([&] { return clientChips() == before + 2000; }, 60 * 10)) << clientChips();
+    h.stepUntil([] { return false; }, 30);
+    EXPECT_EQ(h.servers().store().money(uid), before + 2000);
+    EXPECT_EQ(manager->getMissionData(101, MissionManager::DAILY)->getMissionState(), MissionManager::STATE_REWARDED);
+    std::printf("e2e rewards: mission claimed, client %lld, server %lld\n", static_cast<long long>(clientChips()),
+                static_cast<long long>(h.servers().store().money(uid)));
+    // Claimed once: asking again is refused and nothing moves.
+    MissionModel::getInstance()->getReward(101, 1);
+    const int64_t served = h.servers().web().servedCount("Mission.php", "getReward");
+    ASSERT_TRUE(h.stepUntil([&] { return h.servers().web().servedCount("Mission.php", "getReward") > served; }, 60 * 5));
+    h.stepUntil([] { return false; }, 20);
+    EXPECT_EQ(h.servers().store().money(uid), before + 2000);
+    EXPECT_EQ(clientChips(), before + 2000);
 }
