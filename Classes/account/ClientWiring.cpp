@@ -16,6 +16,7 @@
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
 #include "rewards/ChargeIdsConfig.h"
+#include "rewards/MissionManager.h"
 #include "rewards/RewardWiring.h"
 #include "rewards/ShopManager.h"
 #include "rewards/SpecialOfferManager.h"
@@ -40,6 +41,7 @@ public:
         ShopManager::getInstance()->slideToShop(from, animationType);
     }
     void randomSpecialOffer() override { SpecialOfferManager::getInstance()->randomSpecialOffer(); }
+    bool isFestivalRunning() override { return MissionManager::getInstance()->isFestivalRunning(); }
     std::optional<DeskConfigValues> getDeskConfig(int32_t deskType) override {
         const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(deskType);
         if (!c) return std::nullopt;

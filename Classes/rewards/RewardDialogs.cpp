@@ -45,6 +45,8 @@ constexpr const char* kMonthlyTitle = "บัตรรายเดือน";
 constexpr const char* kDayCaption = "วันที่ ";
 constexpr const char* kLoginTitle = "รางวัลล็อกอินรายวัน";
 constexpr const char* kFestiveTitle = "รางวัลล็อกอินเทศกาล";
+constexpr const char* kGiftPicture = "single_imgs/common/login_gift.png";
+constexpr const char* kCoinsCaption = " เหรียญ";
 
 const std::string& text(int id) { return RUtils::getInstance()->getString(id); }
 
@@ -214,7 +216,16 @@ bool LoginRewardDialog::initLoginReward() {
                                            engine::Size(40, 40));
         chip->setContentSize(engine::Size(40, 40));
         chip->setPosition(52, 88);
+        chips_[i] = chip.get();
         card->addChild(chip, 1);
+        if (i == DAYS - 1) {
+            // Day five is a gift card.
+            auto gift = engine::Sprite::create(kGiftPicture, engine::Size(48, 48));
+            gift->setContentSize(engine::Size(48, 48));
+            gift->setPosition(52, 90);
+            gift_ = gift.get();
+            card->addChild(gift, 2);
+        }
         addLabel(card.get(), kDayCaption + std::to_string(i + 1), 15, engine::Vec2(52, 130), kWhite);
         labels_[i] = addLabel(card.get(), "", 16, engine::Vec2(52, 36), kGold);
     }
@@ -236,6 +247,12 @@ void LoginRewardDialog::initBeforeShow() {
                                                                        : 0;
         labels_[i]->setString(PokerUtil::getChipStr(chips));
         cards_[i]->setOpacity(day == today ? 255 : 150);
+        if (day == DAYS) {
+            gift_->setVisible(today == DAYS);
+            chips_[i]->setVisible(today != DAYS);
+            if (today == DAYS && hall->getLoginRewardType() == 2)
+                labels_[i]->setString(std::to_string(hall->getLoginReward()) + kCoinsCaption);
+        }
         cards_[i]->setScale(day == today ? 1.08f : 1.0f);
     }
     claim_->setEnabled(true);

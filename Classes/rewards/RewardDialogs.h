@@ -74,6 +74,8 @@ private:
     bool initLoginReward();
     engine::Node* cards_[DAYS] = {};
     engine::Label* labels_[DAYS] = {};
+    engine::Node* chips_[DAYS] = {};
+    engine::Node* gift_ = nullptr;
     engine::Label* title_ = nullptr;
     UIButton* claim_ = nullptr;
 };

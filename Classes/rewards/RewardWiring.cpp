@@ -65,6 +65,8 @@ void wire() {
         SpecialOfferManager::getInstance()->setSpecialOffer(static_cast<int>(status), static_cast<int>(duration));
     };
     a.resetSpecialOffer = [] { SpecialOfferManager::getInstance()->reset(); };
+    // The shop's cached layer goes with a restart.
+    a.dropCachedLayers = [] { ShopManager::getInstance()->cleanLayer(); };
     a.bankruptcy = [](int32_t chances, int64_t chips) {
         HallManager::getInstance()->setBankruptInfo(chances, static_cast<int>(chips));
     };
