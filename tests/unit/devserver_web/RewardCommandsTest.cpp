@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -179,7 +180,8 @@ TEST_F(RewardCommandsTest, BankruptcyProtection) {
     const int64_t threshold = devserver::findDesk(10001)->minBuyIn;
     Session s = guest("ann");
     ASSERT_LT(300, threshold);
-    bool seated = false;
+    // Read on the server's threads.
+    std::atomic<bool> seated{false};
     server->setSeatLocator([&](int64_t) -> std::optional<WebServer::Seat> {
         if (!seated) return std::nullopt;
         return WebServer::Seat{"127.0.0.1", 9000, 0};
