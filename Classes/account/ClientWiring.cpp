@@ -23,10 +23,14 @@
 #include "minigames/slot/SlotManager.h"
 #include "net/gateway/GatewayLinks.h"
 #include "net/gateway/RequestController.h"
+#include "net/transfer/DownLoadManager.h"
+#include "rewards/ChargeIdsConfig.h"
 #include "rewards/MissionManager.h"
+#include "rewards/RewardWiring.h"
+#include "rewards/ShopManager.h"
+#include "rewards/SpecialOfferManager.h"
 #include "social/BlacklistManager.h"
 #include "table/ChatManager.h"
-#include "net/transfer/DownLoadManager.h"
 #include "table/GameModel.h"
 #include "table/GiftManager.h"
 #include "table/MainGameManager.h"
@@ -48,12 +52,13 @@ public:
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
+    void slideToShop(GameLayerSwitchObserver* from, int animationType) override {
+        ShopManager::getInstance()->slideToShop(from, animationType);
+    }
+    void randomSpecialOffer() override { SpecialOfferManager::getInstance()->randomSpecialOffer(); }
+    bool isFestivalRunning() override { return MissionManager::getInstance()->isFestivalRunning(); }
     void readChatBlocksFromLocal() override { BlacklistManager::getInstance()->readChatBlocksFromLocal(); }
     void saveChatBlocks() override { BlacklistManager::getInstance()->saveChatBlocksToLocal(); }
-    bool isFestivalRunning() override {
-        return RequestController::getInstance()->getServerTime() <
-               MissionManager::getInstance()->getFestivalMissionEndTime();
-    }
     void showPendingFestivalItem() override { MainGameManager::getInstance()->showPendingFestivalItem(); }
     void stopChatAndGifts() override {
         ChatManager::getInstance()->quit();
@@ -183,10 +188,11 @@ void ClientWiring::wire() {
     PlayerManager::getInstance()->setReportedCheck([](const Player& p) {
         return p.getIsAvatarReported() || BlacklistManager::getInstance()->isPlayerReported(p.getPlayerUID());
     });
-    a.collections = [](const JSONNode& state) { MissionManager::getInstance()->setCollectionState(state); };
     PlayerManager::getInstance()->setProfileLoader(
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
+    reward_wiring::wire();
+    ChargeIdsConfig::getInstance()->initChargeIdData();
     wireConfigAndFlags();
     GatewayLinks gatewayLinks = GatewayLinks::defaults();
     gatewayLinks.clientType = [] { return AccountLinks::get().clientType(); };

@@ -202,6 +202,20 @@ namespace avatar_upload {
 inline constexpr const char* BTN_PHOTO = "single_imgs/buttons/btn_green.png";
 }  // namespace avatar_upload
 
+namespace shopscene {
+// The shop screen: its backdrop, a product tile, the discount and
+// double-chips badges, the price digits (glyphs 12 x 20 from "0": the
+// eleventh is the units mark, the twelfth the cents mark) and the baht mark.
+inline constexpr const char* SHOP_BG = "single_imgs/shopscene/shop_bg.png";
+inline constexpr const char* ITEM_BG = "single_imgs/shopscene/shop_item_bg.png";
+inline constexpr const char* DISCOUNT_BADGE = "single_imgs/shopscene/shop_discount_badge.png";
+inline constexpr const char* DOUBLE_BADGE = "single_imgs/shopscene/shop_double_badge.png";
+inline constexpr const char* PRICE_NUM = "single_imgs/shopscene/price_num.png";
+inline constexpr const char* PRICE_THB_ICON = "single_imgs/shopscene/shop_thb_icon.png";
+inline constexpr int PRICE_NUM_WIDTH = 12;
+inline constexpr int PRICE_NUM_HEIGHT = 20;
+}  // namespace shopscene
+
 }  // namespace single_imgs
 
 // "<prefix><two digits><suffix>", the numbered pictures above.

@@ -24,6 +24,11 @@ void onGameThread(HostCallbackQueue::Task task) {
 
 }  // namespace
 
+std::function<void(float price, const std::string& data)>& purchaseSuccessHandler() {
+    static std::function<void(float, const std::string&)> handler;
+    return handler;
+}
+
 extern "C" {
 
 void Java_com_lanternwick_zrpoker_th_jni_LoginSSO_bindService(const char* accountId,
@@ -54,9 +59,8 @@ void Java_com_lanternwick_zrpoker_th_jni_LoginSSO_fbLogoutSuccess(void) {
 
 void Java_com_lanternwick_zrpoker_th_jni_BuyUtils_purchaseSuccess(float price, const char* data) {
     onGameThread([price, data = copy(data)] {
-        // Only the analytics kit hears of it; the chips come from the server.
-        ENGINE_LOG_INFO(kTag, "purchase success: price %.2f, order %s", static_cast<double>(price),
-                        data.c_str());
+        ENGINE_LOG_INFO(kTag, "purchase success: price %.2f", static_cast<double>(price));
+        if (purchaseSuccessHandler()) purchaseSuccessHandler()(price, data);
     });
 }
 

@@ -11,10 +11,18 @@
 //   LoginSSO.hopmarkLoginFailed the e-mail dialog shows error 7004
 //   LoginSSO.hopmarkIsregistered the e-mail dialog shows error 5001
 //   LoginSSO.fbLogoutSuccess    the lobby's logout finishes
-//   BuyUtils.purchaseSuccess    reported to analytics only (chips come from the server)
+//   BuyUtils.purchaseSuccess    the store's receipt, handed to purchaseSuccessHandler()
+//                               (the receipt check; only the server credits)
 //   ReferrerReceiver.saveReferrerString  stored under "referrer_string"
 //   PhotoPicker.uploadSuccess   nothing
 //   PhotoPicker.photoPicked     the custom avatar file is written: AccountLinks::avatarSelected(7)
+#include <functional>
+#include <string>
+
+// Who hears of a finished store purchase (PurchaseModel, set by the wiring):
+// the price and the store's {"receipt", "signature"} text.
+std::function<void(float price, const std::string& data)>& purchaseSuccessHandler();
+
 extern "C" {
 
 void Java_com_lanternwick_zrpoker_th_jni_LoginSSO_bindService(const char* accountId,

@@ -115,6 +115,10 @@ void BuyUtil::buyItemInMainThread(std::string_view productId, std::string_view u
     ENGINE_LOG_INFO(kTag, "Have this method: %d", found ? 1 : 0);
 }
 
+void BuyUtil::finishTransaction(std::string_view transactionId) {
+    HostBridge::tryCall(HostClass::BUY_UTILS, "finishTransaction", dump(Json{{"transactionId", transactionId}}));
+}
+
 std::string ChargeIdUtil::getChargeIdData() {
     return HostBridge::call(HostClass::CHARGE_ID_CONFIG, "getChargeIdData");
 }

@@ -64,6 +64,8 @@ public:
     // store that completes purchases at our own server can prove who asks.
     static void buyItemInMainThread(std::string_view productId, std::string_view userId,
                                     int64_t time, int price);
+    // Tells the store the game server has credited this transaction.
+    static void finishTransaction(std::string_view transactionId);
 };
 
 // Host class ChargeIdConfig: the charge catalogue as JSON text.

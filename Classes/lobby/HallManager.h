@@ -148,6 +148,32 @@ public:
     // Sign-out: the lobby's game data (desk configurations excepted).
     void clearGameData();
 
+    // --- rewards and promotions (defined in rewards/HallRewards.cpp) ------------
+    static constexpr int AUTO_SHOW_LOGIN_REWARD = 0;
+    static constexpr int AUTO_SHOW_DAILY_OFFER = 3;
+    // Stores the login reward; a reward of at least 1 after a sign-in that is
+    // not the first queues the login reward dialog.
+    void setLoginInfo(int reward, const std::vector<int>& rewards, int dayCount, int style, int rewardType);
+    void setBankruptInfo(int left, int chips);
+    void reduceBankruptTime();
+    void setReferralCodes(const std::string& own, const std::string& friendCode);
+    void setPromotionInfo(int64_t min, int64_t max, int type);
+    // After a table: a crossing of either threshold asks for a new pack.
+    void refreshPromotion(int64_t before, int64_t after);
+    void requestNewPromotionFromCurrent();
+    void requestNewPromotionFromCustom(int type);
+    void shareMyPromoCode();
+    void setFriendReferralSuccess();
+    // code < 0: the command failed (notice 6); otherwise notice 9.
+    void setFriendReferralFailed(int code);
+    void exchangeGiftCodeSuccess();
+    void exchangeGiftCodeUnavailable();
+    void exchangeGiftCodeUsed();
+    // Any other answer, or a failed command: the network-error notice.
+    void exchangeGiftCodeFailed();
+    // The mission dialog's claim: MissionModel::getReward(id, type).
+    void getMissionReward(int type, int id);
+
     size_t getNotificationQueueSize() const { return notifications_.size(); }
     size_t getChipChangeQueueSize() const { return chipChanges_.size(); }
 

@@ -197,9 +197,9 @@ void MainGameLayer::onEnter() {
     auto* centre = engine::NotificationCenter::getInstance();
     centre->addObserver(
         this,
-        [this](engine::Ref*) {
+        [](engine::Ref*) {
+            // The button shows once the server has opened the offer (SpecialOfferManager).
             links().startSpecialOffer();
-            showSpecialOfferButton(true);
         },
         Messages::SPECIAL_OFFER_START);
     centre->addObserver(this, [this](engine::Ref*) { showSpecialOfferButton(false); }, Messages::SPECIAL_OFFER_OVER);
@@ -376,7 +376,13 @@ void MainGameLayer::cleanUp() {
 void MainGameLayer::onBack() { MainGameManager::getInstance()->showExit(); }
 void MainGameLayer::onChat() { chatDialog_->toggle(); }
 void MainGameLayer::onRecord() { recordDialog_->toggle(); }
-void MainGameLayer::onSpecialOffer() { specialOfferDialog_->open(); }
+void MainGameLayer::onSpecialOffer() {
+    if (links().showSpecialOfferDialog.isWired()) {
+        links().showSpecialOfferDialog(this);
+        return;
+    }
+    specialOfferDialog_->open();
+}
 
 void MainGameLayer::showSpecialOfferButton(bool show) {
     if (specialOffer_) specialOffer_->setVisible(show);

@@ -53,6 +53,7 @@ public:
     struct Links {
         NamedLink<bool()> isSpecialOfferRunning{"SpecialOfferManager::isSpecialofferIng"};
         NamedLink<void()> startSpecialOffer{"SpecialOfferManager::startSpecialOffer"};
+        NamedLink<void(MainGameLayer* layer)> showSpecialOfferDialog{"SpecialOfferDialog::show"};
     };
     static Links& links();
 

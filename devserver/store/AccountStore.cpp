@@ -78,6 +78,13 @@ CREATE TABLE IF NOT EXISTS uploaded_icons (
   user_id INTEGER NOT NULL,
   bytes BLOB NOT NULL
 );
+CREATE TABLE IF NOT EXISTS coin_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_id INTEGER NOT NULL,
+  delta INTEGER NOT NULL,
+  reason TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS purchases (
   charge_id TEXT PRIMARY KEY,
   user_id INTEGER NOT NULL,
@@ -128,18 +135,6 @@ CREATE TRIGGER IF NOT EXISTS phrases_del AFTER DELETE ON phrases BEGIN UPDATE co
 CREATE TRIGGER IF NOT EXISTS items_ins AFTER INSERT ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
 CREATE TRIGGER IF NOT EXISTS items_upd AFTER UPDATE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
 CREATE TRIGGER IF NOT EXISTS items_del AFTER DELETE ON collect_items BEGIN UPDATE config_version SET version = version + 1; END;
-CREATE TABLE IF NOT EXISTS festival (
-  id INTEGER PRIMARY KEY CHECK (id = 1),
-  end_time INTEGER NOT NULL,
-  title_image TEXT NOT NULL
-);
-INSERT OR IGNORE INTO festival (id, end_time, title_image) VALUES (1, 0, '');
-CREATE TABLE IF NOT EXISTS bag_items (
-  user_id INTEGER NOT NULL,
-  item_id INTEGER NOT NULL,
-  count INTEGER NOT NULL CHECK (count >= 0),
-  PRIMARY KEY (user_id, item_id)
-);
 CREATE TABLE IF NOT EXISTS reports (
   reporter_id INTEGER NOT NULL,
   reported_id INTEGER NOT NULL,
@@ -266,6 +261,7 @@ public:
 
     int changes() const { return sqlite3_changes(db_); }
     sqlite3* db() const { return db_; }
+    sqlite3* raw() const { return db_; }
     int64_t lastId() const { return sqlite3_last_insert_rowid(db_); }
 
     static User readUser(const Stmt& s) {
@@ -335,6 +331,27 @@ public:
         Stmt s(*this, "INSERT INTO money_log (user_id, delta, reason, at) VALUES (?, ?, ?, ?)");
         s.bind(1, userId).bind(2, delta).bind(3, reason).bind(4, nowSeconds());
         s.exec();
+    }
+
+    // Moves money by `delta` inside the caller's transaction; see moveMoney.
+    bool moveMoneyInline(int64_t userId, int64_t delta, const std::string& reason) {
+        int64_t balance;
+        {
+            Stmt s(*this, "SELECT money FROM users WHERE id = ?");
+            s.bind(1, userId);
+            if (!s.row()) return false;
+            balance = s.i64(0);
+        }
+        if (delta == std::numeric_limits<int64_t>::min()) return false;
+        if (delta < 0 && balance < -delta) return false;
+        if (delta > 0 && balance > std::numeric_limits<int64_t>::max() - delta) return false;
+        {
+            Stmt s(*this, "UPDATE users SET money = ? WHERE id = ?");
+            s.bind(1, balance + delta).bind(2, userId);
+            if (!s.exec()) return false;
+        }
+        logMoney(userId, delta, reason);
+        return true;
     }
 
     // Moves money by `delta` in one transaction when the balance stays within
@@ -973,46 +990,6 @@ bool AccountStore::storeReport(int64_t reporterId, int64_t reportedId) {
     return s.exec() && impl_->changes() == 1;
 }
 
-// ---------------------------------------------------------------- festival
-
-void AccountStore::setFestival(int64_t endTime, const std::string& titleImage) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_, "UPDATE festival SET end_time = ?, title_image = ? WHERE id = 1");
-    s.bind(1, endTime).bind(2, titleImage);
-    s.exec();
-}
-
-int64_t AccountStore::festivalEndTime() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_, "SELECT end_time FROM festival WHERE id = 1");
-    return s.row() ? s.i64(0) : 0;
-}
-
-std::string AccountStore::festivalTitleImage() const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_, "SELECT title_image FROM festival WHERE id = 1");
-    return s.row() ? s.str(0) : std::string();
-}
-
-std::vector<std::pair<int32_t, int32_t>> AccountStore::bag(int64_t userId) const {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    std::vector<std::pair<int32_t, int32_t>> out;
-    Stmt s(*impl_, "SELECT item_id, count FROM bag_items WHERE user_id = ? AND count > 0 ORDER BY item_id");
-    s.bind(1, userId);
-    while (s.row()) out.emplace_back(static_cast<int32_t>(s.i64(0)), static_cast<int32_t>(s.i64(1)));
-    return out;
-}
-
-bool AccountStore::addBagItem(int64_t userId, int32_t itemId) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    Stmt s(*impl_,
-           "INSERT INTO bag_items (user_id, item_id, count) SELECT ?, ?, 1 WHERE EXISTS (SELECT 1 FROM users WHERE id = ?) "
-           "ON CONFLICT(user_id, item_id) DO UPDATE SET count = count + 1");
-    s.bind(1, userId).bind(2, itemId).bind(3, userId);
-    return s.exec() && impl_->changes() == 1;
-}
-
-
 // ---- uploaded avatars ----
 
 std::optional<int64_t> AccountStore::storeUploadedIcon(int64_t userId, const std::string& bytes) {
@@ -1057,6 +1034,125 @@ std::optional<std::string> AccountStore::uploadedIcon(int64_t iconId) const {
 int64_t AccountStore::uploadedIconCount() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     Stmt s(*impl_, "SELECT COUNT(*) FROM uploaded_icons");
+    return s.row() ? s.i64(0) : 0;
+}
+
+// --- units of work of other stores ------------------------------------------
+
+namespace {
+
+void bindAll(Stmt& s, std::initializer_list<AccountStore::SqlValue> params) {
+    int i = 1;
+    for (const auto& p : params) {
+        if (const int64_t* v = std::get_if<int64_t>(&p)) {
+            s.bind(i, *v);
+        } else {
+            s.bind(i, std::get<std::string>(p));
+        }
+        ++i;
+    }
+}
+
+}  // namespace
+
+bool AccountStore::Tx::exec(const char* sql, std::initializer_list<SqlValue> params) {
+    Stmt s(impl_, sql);
+    bindAll(s, params);
+    return s.exec();
+}
+
+std::vector<AccountStore::SqlRow> AccountStore::Tx::rows(const char* sql, std::initializer_list<SqlValue> params) {
+    Stmt s(impl_, sql);
+    bindAll(s, params);
+    std::vector<SqlRow> out;
+    while (s.row()) {
+        SqlRow row;
+        const int n = sqlite3_column_count(s.raw());
+        for (int c = 0; c < n; ++c) {
+            if (sqlite3_column_type(s.raw(), c) == SQLITE_TEXT) {
+                row.emplace_back(s.str(c));
+            } else {
+                row.emplace_back(s.i64(c));
+            }
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+int AccountStore::Tx::changes() const { return impl_.changes(); }
+
+bool AccountStore::Tx::moveMoney(int64_t userId, int64_t delta, const std::string& reason) {
+    return impl_.moveMoneyInline(userId, delta, reason);
+}
+
+bool AccountStore::Tx::moveCoins(int64_t userId, int64_t delta, const std::string& reason) {
+    if (delta < -2147483647LL || delta > 2147483647LL) return false;
+    Stmt s(impl_,
+           "UPDATE users SET coins = coins + ? WHERE id = ? AND coins + ? >= 0 AND coins + ? <= 2147483647");
+    s.bind(1, delta).bind(2, userId).bind(3, delta).bind(4, delta);
+    if (!s.exec() || impl_.changes() != 1) return false;
+    Stmt log(impl_, "INSERT INTO coin_log (user_id, delta, reason, at) VALUES (?, ?, ?, ?)");
+    log.bind(1, userId).bind(2, delta).bind(3, reason).bind(4, nowSeconds());
+    return log.exec();
+}
+
+int64_t AccountStore::Tx::money(int64_t userId) {
+    Stmt s(impl_, "SELECT money FROM users WHERE id = ?");
+    s.bind(1, userId);
+    return s.row() ? s.i64(0) : 0;
+}
+
+int64_t AccountStore::Tx::coins(int64_t userId) {
+    Stmt s(impl_, "SELECT coins FROM users WHERE id = ?");
+    s.bind(1, userId);
+    return s.row() ? s.i64(0) : 0;
+}
+
+bool AccountStore::transact(const std::function<bool(Tx&)>& body) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Transaction tx(*impl_);
+    if (!tx.ok()) return false;
+    Tx work(*impl_);
+    if (!body(work)) return false;
+    return tx.commit();
+}
+
+bool AccountStore::ensureSchema(const char* sql) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Transaction tx(*impl_);
+    if (!tx.ok()) return false;
+    const char* rest = sql;
+    while (rest && *rest) {
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(impl_->raw(), rest, -1, &st, &tail) != SQLITE_OK) {
+            ENGINE_LOG_ERROR(kTag, "schema failed: %s", sqlite3_errmsg(impl_->raw()));
+            return false;
+        }
+        if (!st) break;  // only whitespace left
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            ENGINE_LOG_ERROR(kTag, "schema failed: %s", sqlite3_errmsg(impl_->raw()));
+            return false;
+        }
+        rest = tail;
+    }
+    return tx.commit();
+}
+
+int64_t AccountStore::loggedMoney(int64_t userId, const std::string& reasonPrefix) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COALESCE(SUM(delta), 0) FROM money_log WHERE user_id = ? AND substr(reason, 1, ?) = ?");
+    s.bind(1, userId).bind(2, static_cast<int64_t>(reasonPrefix.size())).bind(3, reasonPrefix);
+    return s.row() ? s.i64(0) : 0;
+}
+
+int64_t AccountStore::loggedCoins(int64_t userId, const std::string& reasonPrefix) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Stmt s(*impl_, "SELECT COALESCE(SUM(delta), 0) FROM coin_log WHERE user_id = ? AND substr(reason, 1, ?) = ?");
+    s.bind(1, userId).bind(2, static_cast<int64_t>(reasonPrefix.size())).bind(3, reasonPrefix);
     return s.row() ? s.i64(0) : 0;
 }
 

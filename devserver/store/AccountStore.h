@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -192,17 +194,6 @@ public:
     // Inserts or replaces a gift (tests, operators).
     bool putGift(const StoredGift& gift);
 
-    // ---- festival ----
-    // The festival runs while the stored end time (Unix seconds) is ahead;
-    // none is stored at first (end time 0).
-    void setFestival(int64_t endTime, const std::string& titleImage);
-    int64_t festivalEndTime() const;
-    std::string festivalTitleImage() const;
-    // The user's bag: (item id, count), by item id.
-    std::vector<std::pair<int32_t, int32_t>> bag(int64_t userId) const;
-    // One more of the item in the user's bag (its own transaction).
-    bool addBagItem(int64_t userId, int32_t itemId);
-
     // A player's report of another, stored once per pair. False when it was
     // already stored or either id is not a user.
     bool storeReport(int64_t reporterId, int64_t reportedId);
@@ -216,6 +207,43 @@ public:
     int64_t uploadedIconCount() const;
 
     class Impl;  // opaque; public only so the implementation's helpers can name it
+
+    // --- units of work of the stores built on this database ------------------
+    // (rewards, receipts, missions). A value bound to or read from a statement.
+    using SqlValue = std::variant<int64_t, std::string>;
+    using SqlRow = std::vector<SqlValue>;
+    // Statements inside one transaction, under the store's lock. Only valid
+    // inside transact().
+    class Tx {
+    public:
+        // Runs a statement to completion; false on error.
+        bool exec(const char* sql, std::initializer_list<SqlValue> params = {});
+        // Every row of a query (integers and texts; NULL reads as 0).
+        std::vector<SqlRow> rows(const char* sql, std::initializer_list<SqlValue> params = {});
+        // Rows changed by the last exec.
+        int changes() const;
+        // Money and coins within [0, max], logged in the money log; false
+        // (nothing moves) otherwise or for an unknown user.
+        bool moveMoney(int64_t userId, int64_t delta, const std::string& reason);
+        bool moveCoins(int64_t userId, int64_t delta, const std::string& reason);
+        int64_t money(int64_t userId);
+        int64_t coins(int64_t userId);
+
+    private:
+        friend class AccountStore;
+        explicit Tx(Impl& impl) : impl_(impl) {}
+        Impl& impl_;
+    };
+    // Runs `body` in one transaction: committed when it returns true, rolled
+    // back otherwise (and when it throws). False when rolled back.
+    bool transact(const std::function<bool(Tx&)>& body);
+    // Creates tables of another store (CREATE ... IF NOT EXISTS statements).
+    bool ensureSchema(const char* sql);
+    // The chip and coin moves of the money log, summed per user and reason
+    // prefix (tests balance grants against balances).
+    int64_t loggedMoney(int64_t userId, const std::string& reasonPrefix) const;
+    int64_t loggedCoins(int64_t userId, const std::string& reasonPrefix) const;
+
 
 private:
     explicit AccountStore(sqlite3* db);

@@ -18,6 +18,8 @@
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/store/FlagBits.h"
+#include "devserver/store/MissionStore.h"
+#include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
 #include "devserver/table/Protocol.h"
@@ -26,6 +28,17 @@
 #include "net/mina/IOBuffer.h"
 
 namespace devserver {
+
+namespace {
+
+// The hand's part in the player's missions: hands, wins, wins by category, chips won.
+void countMissions(AccountStore& store, const SeatResult& r) {
+    int32_t category = 0;
+    if (r.showdown && r.best[0] != kNoCard) category = handCategory(handValue(r.best, 5));
+    MissionStore(store).countHand(r.playerId, r.won, category, r.net);
+}
+
+}  // namespace
 
 namespace {
 
@@ -1331,7 +1344,8 @@ private:
     // to a human winner still at the desk, into the bag, and 29002 tells that
     // player only.
     void dropFestivalItem(Desk& d, const ev::HandEnded& end) {
-        if (store_.festivalEndTime() <= engine::clock().wallMillis() / 1000) return;
+        MissionStore missions(store_);
+        if (missions.festivalEnd() <= engine::clock().wallMillis() / 1000) return;
         std::vector<std::pair<int64_t, int>> winners;
         for (const SeatResult& r : end.results) {
             Member* m = member(r.playerId);
@@ -1346,7 +1360,7 @@ private:
         };
         const auto [uid, seat] = winners[pick(winners.size())];
         const int32_t item = items[pick(items.size())];
-        if (!store_.addBagItem(uid, item)) return;
+        missions.addItem(uid, item);
         ++festivalDrops_;
         sendTo(uid, makeFrame([&](mina::IOBuffer& b) {
                    wire::encodeFestivalCollect(b, d.deskNum, end.hand, uid, static_cast<int8_t>(seat), item);
@@ -1374,6 +1388,7 @@ private:
         }
         std::vector<wire::RefreshRecord> records;
         for (const SeatResult& r : end.results) {
+            countMissions(store_, r);
             const Seat& st = d.table.seat(r.seat);
             if (!st.occupied || st.playerId != r.playerId) continue;  // left during the hand
             int8_t flag = r.net > 0 ? 2 : r.net < 0 ? 1 : 0;

@@ -21,16 +21,6 @@ constexpr int64_t kTicketPrice = 2000;
 constexpr int kNoMoney = 1;
 constexpr int kNoTableServer = 3;
 
-// [festival end, title picture, flat bag [item, count, ...], exchanges].
-Json collectionState(AccountStore& store, int64_t userId) {
-    Json bag = Json::array();
-    for (auto [item, count] : store.bag(userId)) {
-        bag.push_back(item);
-        bag.push_back(count);
-    }
-    return Json::array({store.festivalEndTime(), store.festivalTitleImage(), std::move(bag), Json::array()});
-}
-
 Json batchLoad(CommandContext& ctx, const Json&) {
     Json seat = Json::array({"", 0, 0});
     if (auto s = ctx.server.seatOf(ctx.userId); s && !s->host.empty() && s->port > 0)
@@ -60,11 +50,11 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[23] = slotMachinesJson(ctx.store);
     reply[24] = jackpotJson(ctx.store, ctx.userId);
     reply[25] = Json::array();    // system messages
-    reply[26] = collectionState(ctx.store, ctx.userId);
     reply[28] = lotteryWheelsJson(ctx.store);
     reply[29] = 0;                // coin bankruptcy
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none
+    fillRewardElements(ctx, reply);
     return reply;
 }
 

@@ -54,5 +54,14 @@ void registerBuiltInCommands(CommandRegistry& registry);
 void registerAccountCommands(CommandRegistry& registry);
 // The global configuration and player reports (ConfigCommands.cpp).
 void registerConfigCommands(CommandRegistry& registry);
+// The store's receipt check and the reward commands (RewardCommands.cpp).
+void registerRewardCommands(CommandRegistry& registry);
+// The batch-load elements of the rewards and the shop (1, 2, 7-13, 17, 20, 22, 26, 29).
+void fillRewardElements(CommandContext& ctx, Json& reply);
+// Missions and collections (MissionCommands.cpp): the commands, and the
+// lists and festival state the batch load and the after-desk sync carry.
+void registerMissionCommands(CommandRegistry& registry);
+Json missionListsJson(CommandContext& ctx);
+Json collectInfoJson(CommandContext& ctx);
 
 }  // namespace devserver

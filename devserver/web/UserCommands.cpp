@@ -84,7 +84,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
         // Sent right after leaving a table: the stack must be back first.
         ctx.server.leaveDesk(ctx.userId);
         const auto u = requireUser(ctx);
-        return Json::array({Json::array({u.money}), Json::array(), Json::array({u.level, u.curExp, u.totalExp})});
+        return Json::array({Json::array({u.money}), missionListsJson(ctx), Json::array({u.level, u.curExp, u.totalExp})});
     });
 
     r.add("User.php", "changeUserName", [](CommandContext& ctx, const Json& args) {
@@ -115,6 +115,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
     registerAccountCommands(r);
     registerMinigameCommands(r);
     registerConfigCommands(r);
+    registerRewardCommands(r);
 }
 
 }  // namespace devserver

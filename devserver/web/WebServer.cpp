@@ -9,6 +9,7 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/web/FormEncoding.h"
+#include "devserver/web/SandboxStore.h"
 #include "devserver/web/WebText.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -157,6 +158,7 @@ bool WebServer::start(const std::string& host, int port) {
     http->Post("/account/signin", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, handleSignIn(req.body));
     });
+    // Issues receipts only; the receipt check credits (SandboxStore.h).
     http->Post("/sandbox/purchase", [this](const httplib::Request& req, httplib::Response& res) {
         answerJson(res, handlePurchase(req.body));
     });
@@ -208,30 +210,7 @@ Json WebServer::handleSignIn(const std::string& body) const {
     return Json{{"ok", true}, {"accountId", *id}, {"token", platformTokenFor(*id)}};
 }
 
-Json WebServer::handlePurchase(const std::string& body) const {
-    Json in = parseObject(body);
-    int64_t userId = 0, sessionId = 0, chips = 0;
-    std::string chargeId;
-    bool ok = in.is_object() && readInt64(in.value("userId", Json()), userId) &&
-              readInt64(in.value("sessionId", Json()), sessionId) && readInt64(in.value("chips", Json()), chips) &&
-              in.contains("chargeId") && in["chargeId"].is_string();
-    if (ok) chargeId = in["chargeId"].get<std::string>();
-    if (!ok || chargeId.empty() || chargeId.size() > 128 || chips <= 0) {
-        ENGINE_LOG_WARN(kTag, "malformed purchase request (%zu bytes)", body.size());
-        return platformError("invalid");
-    }
-    if (!store_.checkSession(userId, sessionId)) return platformError("session");
-    std::string orderId;
-    if (store_.recordPurchase(userId, chargeId, chips, &orderId)) {
-        store_.raiseFlags(userId, kFlagMoney);
-        ENGINE_LOG_INFO(kTag, "sandbox purchase of %lld chips for user %lld", static_cast<long long>(chips),
-                        static_cast<long long>(userId));
-    } else if (orderId.empty()) {
-        return platformError("invalid");
-    }
-    // A replayed charge answers its first order again and credits nothing.
-    return Json{{"ok", true}, {"orderId", orderId}};
-}
+Json WebServer::handlePurchase(const std::string& body) const { return answerSandboxPurchase(store_, body); }
 
 Json WebServer::handleGateway(const std::string& body) const {
     Json doc = Json::parse(body, nullptr, false);

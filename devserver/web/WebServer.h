@@ -6,7 +6,7 @@
 //   POST /json/gateway2.php   {"tUri", "args"} -> {"errorcode", "result"}
 //   POST /account/signup      {"email", "password"} -> {"ok", "accountId" | "error"}
 //   POST /account/signin      same
-//   POST /sandbox/purchase    {"userId", "sessionId", "chargeId", "chips"} -> {"ok", "orderId" | "error"}
+//   POST /sandbox/purchase    {"userId", "sessionId", "chargeId"} -> {"ok", "receipt", "signature" | "error"}
 //   pictures, the avatar upload and the Graph stand-in: see PictureHost.h
 #include <cstdint>
 #include <atomic>

@@ -99,6 +99,7 @@ void DesktopHost::registerMethods() {
            [this](std::string_view a) { signIn_->signupByHopmark(a); });
 
     action(U::BUY_UTILS, "buyItem", [this](std::string_view a) { shop_->buyItem(a); });
+    action(U::BUY_UTILS, "finishTransaction", [this](std::string_view a) { shop_->finishTransaction(a); });
     add(U::CHARGE_ID_CONFIG, "getChargeIdData",
         [this](std::string_view) { return shop_->getChargeIdData(); });
     add(U::PHOTO_PICKER, "takeShot", [this](std::string_view) { return takeShot(); });

@@ -96,6 +96,17 @@ std::optional<int64_t> DesktopStore::chipsFor(const std::string& chargeId) const
     return std::nullopt;
 }
 
+bool DesktopStore::sells(const std::string& chargeId) const {
+    if (chipsFor(chargeId)) return true;
+    auto coins = catalogue_.find("lotteryData");
+    if (coins != catalogue_.end() && coins->is_array()) {
+        for (const auto& product : *coins) {
+            if (product.is_object() && hasId(product, chargeId)) return true;
+        }
+    }
+    return false;
+}
+
 void DesktopStore::buyItem(std::string_view arg) {
     const nlohmann::json j = nlohmann::json::parse(arg, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) {
@@ -107,33 +118,56 @@ void DesktopStore::buyItem(std::string_view arg) {
     const auto userId = integerOf(j, "uid");
     const auto sessionId = integerOf(j, "sessionId");
     const int64_t price = integerOf(j, "price").value_or(0);
-    const auto chips = chipsFor(itemId);
     if (!userId || *userId <= 0 || !sessionId) {
         ENGINE_LOG_WARN(kTag, "buyItem %s: no signed-in user", itemId.c_str());
         return;
     }
-    if (!chips) {
-        ENGINE_LOG_WARN(kTag, "buyItem %s: not a chip product of the catalogue", itemId.c_str());
+    if (!sells(itemId)) {
+        ENGINE_LOG_WARN(kTag, "buyItem %s: not a product of the catalogue", itemId.c_str());
         return;
     }
-    ENGINE_LOG_INFO(kTag, "sandbox purchase of %s (%lld chips) for user %lld", itemId.c_str(),
-                    static_cast<long long>(*chips), static_cast<long long>(*userId));
-    nlohmann::json body{{"userId", *userId},
-                        {"sessionId", *sessionId},
-                        {"chargeId", itemId},
-                        {"chips", *chips}};
+    ENGINE_LOG_INFO(kTag, "sandbox purchase of %s for user %lld", itemId.c_str(), static_cast<long long>(*userId));
+    // The store only hands out a signed receipt; the game server credits it.
+    nlohmann::json body{{"userId", *userId}, {"sessionId", *sessionId}, {"chargeId", itemId}};
     worker_.post([this, body = std::move(body), itemId, price] {
         const auto reply = platform_.post("/sandbox/purchase", body);
         if (!reply || !isTrue(*reply, "ok")) {
             ENGINE_LOG_WARN(kTag, "sandbox purchase of %s failed", itemId.c_str());
             return;
         }
-        const auto order = reply->find("orderId");
-        const std::string orderId = order != reply->end() && order->is_string()
-                                        ? order->get<std::string>()
-                                        : std::string();
-        callbacks_->purchaseSuccess(static_cast<float>(price), orderId);
+        const auto receipt = reply->find("receipt");
+        const auto signature = reply->find("signature");
+        if (receipt == reply->end() || !receipt->is_string() || signature == reply->end() ||
+            !signature->is_string()) {
+            ENGINE_LOG_WARN(kTag, "sandbox purchase of %s came without a receipt", itemId.c_str());
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++unfinished_;
+        }
+        callbacks_->purchaseSuccess(
+            static_cast<float>(price),
+            nlohmann::json{{"receipt", receipt->get<std::string>()}, {"signature", signature->get<std::string>()}}
+                .dump());
     });
+}
+
+void DesktopStore::finishTransaction(std::string_view arg) {
+    const nlohmann::json j = nlohmann::json::parse(arg, nullptr, /*allow_exceptions=*/false);
+    const auto id = j.is_object() ? j.find("transactionId") : j.end();
+    if (!j.is_object() || id == j.end() || !id->is_string()) {
+        ENGINE_LOG_WARN(kTag, "finishTransaction: no transaction id");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (unfinished_ > 0) --unfinished_;
+    ENGINE_LOG_INFO(kTag, "transaction %s finished", id->get<std::string>().c_str());
+}
+
+int DesktopStore::unfinishedTransactions() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unfinished_;
 }
 
 }  // namespace desktop

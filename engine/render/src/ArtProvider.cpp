@@ -8,6 +8,7 @@
 
 #include "MinigameArt.h"
 #include "Procedural.h"
+#include "ShopArt.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -189,6 +190,12 @@ std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
         if (c == ';') return ",";
         return std::string(1, c);
     }
+    if (font.label == "price") {
+        // Prices in cents: ":" before the units, ";" before the two-digit cents.
+        if (c == ':') return "$";
+        if (c == ';') return ".";
+        return std::string(1, c);
+    }
     switch (c) {
         case ':': return "$";
         case ';': return "K";
@@ -222,6 +229,7 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::Switch: return "switch";
         case ArtKind::Bar: return "bar";
         case ArtKind::Minigame: return "minigame";
+        case ArtKind::Shop: return "shop";
         case ArtKind::Placeholder: return "placeholder";
     }
     return "?";
@@ -359,6 +367,7 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
+    if (detail::classifyShopPicture(w.base, info)) return info;
     if (lobbyPicture(w, info)) return info;
 
     if (const std::string icon = iconWord(w); !icon.empty()) {
@@ -377,6 +386,7 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
     if (w.baseHasAny("num", "nums", "digit", "digits", "font", "number", "numbers")) {
         info.kind = ArtKind::DigitFont;
         if (w.baseHasAny("play", "hall", "lobby")) info.label = "lobby";
+        if (w.baseHas("price")) info.label = "price";
         return info;
     }
     return info;

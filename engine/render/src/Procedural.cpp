@@ -1,4 +1,5 @@
 #include "Procedural.h"
+#include "ShopArt.h"
 
 #include "MinigameArt.h"
 
@@ -773,6 +774,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
         case ArtKind::Switch: return {200, 40};
         case ArtKind::Bar: return info.label == "top" ? PictureSize{800, 70} : PictureSize{800, 80};
         case ArtKind::Minigame: return minigameSize(info);
+        case ArtKind::Shop: return shopPictureSize(info.label);
         case ArtKind::File:
         case ArtKind::Placeholder: break;
     }
@@ -812,6 +814,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
         case ArtKind::Switch: modeSwitch(cr, info.label == "right", w, h); break;
         case ArtKind::Bar: lobbyBar(cr, info.label == "top", w, h); break;
         case ArtKind::Minigame: minigameDraw(cr, info, w, h); break;
+        case ArtKind::Shop: shopPicture(cr, info.label, w, h); break;
         case ArtKind::File:
         case ArtKind::Placeholder: placeholder(cr, name, w, h); break;
     }

@@ -288,19 +288,19 @@ TEST_F(DesktopHostTest, FacebookIsNotOfferedButItsLogoutCompletes) {
     EXPECT_EQ(callbacks_->last(), "fbLogoutSuccess");
 }
 
-TEST_F(DesktopHostTest, ASandboxPurchaseAsksTheServerAndReportsTheOrder) {
+TEST_F(DesktopHostTest, ASandboxPurchaseAsksForAReceiptAndHandsItToTheClient) {
     FakePlatform platform;
-    platform.reply("/sandbox/purchase", 200, R"({"ok":true,"orderId":"ord-77"})");
+    platform.reply("/sandbox/purchase", 200, R"({"ok":true,"receipt":"R1","signature":"S1"})");
     auto host = makeHost(config(platform.url()));
 
     call(*host, HostClass::BUY_UTILS, "buyItem",
          R"({"uid":"42","itemId":"vp.chips.2.extra","time":1700000000,"price":99,"sessionId":7})");
     ASSERT_TRUE(host->waitIdle(kWait));
-    EXPECT_EQ(callbacks_->last(), "purchaseSuccess 99|ord-77");
+    EXPECT_EQ(callbacks_->last(), R"(purchaseSuccess 99|{"receipt":"R1","signature":"S1"})");
     ASSERT_EQ(platform.received().size(), 1u);
+    // No amount is sent: the server credits from its own catalogue.
     EXPECT_EQ(platform.received()[0].second,
-              (json{{"userId", 42}, {"sessionId", 7}, {"chargeId", "vp.chips.2.extra"},
-                    {"chips", 320000}}));
+              (json{{"userId", 42}, {"sessionId", 7}, {"chargeId", "vp.chips.2.extra"}}));
 
     // Unknown products, signed-out players and refusals buy nothing.
     call(*host, HostClass::BUY_UTILS, "buyItem",

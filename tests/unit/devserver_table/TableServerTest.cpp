@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/MissionStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/table/TableServer.h"
 #include "engine/Clock.h"
@@ -970,7 +971,9 @@ TEST_F(TableServerTest, FestivalDropsAndPendingFlagsGoToTheirPlayerAtTheHandsEnd
     TableServerOptions o;
     o.festivalScripted = true;
     startServer(o);
-    store_->setFestival(engine::clock().wallMillis() / 1000 + 3600, "festival_title");
+    MissionStore missions(*store_);
+    missions.setFestival(engine::clock().wallMillis() / 1000 - 60, engine::clock().wallMillis() / 1000 + 3600,
+                         "festival_title");
     Account a = account("dev-a"), b = account("dev-b");
     auto ca = client(a), cb = client(b);
     join(*ca, a, 1000, 0);
@@ -994,7 +997,7 @@ TEST_F(TableServerTest, FestivalDropsAndPendingFlagsGoToTheirPlayerAtTheHandsEnd
     EXPECT_EQ(d.i8(), 1);
     const int32_t item = d.i32();
     EXPECT_EQ(item, store_->collectItems().front().id);
-    EXPECT_EQ(store_->bag(b.id), (std::vector<std::pair<int32_t, int32_t>>{{item, 1}}));
+    EXPECT_EQ(missions.bag(b.id), (std::vector<std::pair<int32_t, int32_t>>{{item, 1}}));
     auto event = cb->waitFor(25001);
     ASSERT_TRUE(event);
     EXPECT_EQ(In{event->payload}.i32(), 0x10);
@@ -1008,6 +1011,6 @@ TEST_F(TableServerTest, FestivalDropsAndPendingFlagsGoToTheirPlayerAtTheHandsEnd
         EXPECT_NE(type, 29002) << "the loser gets no drop";
         EXPECT_NE(type, 25001) << "A had no pending flags";
     }
-    EXPECT_TRUE(store_->bag(a.id).empty());
+    EXPECT_TRUE(missions.bag(a.id).empty());
     EXPECT_EQ(server_->stats().festivalDrops, 1);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/MissionStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/FormEncoding.h"
 #include "engine/Clock.h"
@@ -482,30 +483,6 @@ TEST_F(WebServerTest, AccountPlatformSignUpAndSignIn) {
     EXPECT_EQ(postRaw("/account/signin", "{oops")["error"], "invalid");
 }
 
-TEST_F(WebServerTest, SandboxPurchaseCreditsOnceAndRaisesTheMoneyFlag) {
-    Session s = guest("dev");
-    const int64_t before = store->money(s.userId);
-    Json order = {{"userId", s.userId}, {"sessionId", s.sessionId}, {"chargeId", "c-1"}, {"chips", 50000}};
-    Json first = postRaw("/sandbox/purchase", order.dump());
-    ASSERT_EQ(first["ok"], true);
-    EXPECT_FALSE(first["orderId"].get<std::string>().empty());
-    Json replay = postRaw("/sandbox/purchase", order.dump());
-    EXPECT_EQ(replay, first) << "a replayed charge answers the same order";
-    EXPECT_EQ(store->money(s.userId), before + 50000);
-    EXPECT_EQ(batch(s.userId, s.sessionId, Json::array(), "1")[2], WebServer::kFlagMoney);
-
-    Json wrongSession = order;
-    wrongSession["sessionId"] = s.sessionId + 1;
-    wrongSession["chargeId"] = "c-2";
-    EXPECT_EQ(postRaw("/sandbox/purchase", wrongSession.dump())["error"], "session");
-    Json noChips = order;
-    noChips["chargeId"] = "c-3";
-    noChips["chips"] = 0;
-    EXPECT_EQ(postRaw("/sandbox/purchase", noChips.dump())["error"], "invalid");
-    EXPECT_EQ(postRaw("/sandbox/purchase", "nope")["error"], "invalid");
-    EXPECT_EQ(store->money(s.userId), before + 50000);
-}
-
 TEST_F(WebServerTest, SessionIdsAndPasswordsStayOutOfTheLog) {
     engine::LogCapture capture;
     Session s = guest("dev");
@@ -624,10 +601,15 @@ TEST_F(WebServerTest, ReportIsStoredOncePerPair) {
 
 TEST_F(WebServerTest, BatchLoadCarriesTheStoredFestivalAndBag) {
     Session s = guest("dev");
-    store->setFestival(kNow + 3600, "festival_title");
-    ASSERT_TRUE(store->addBagItem(s.userId, 3));
-    ASSERT_TRUE(store->addBagItem(s.userId, 3));
-    ASSERT_TRUE(store->addBagItem(s.userId, 1));
+    devserver::MissionStore missions(*store);
+    missions.setFestival(kNow - 60, kNow + 3600, "festival_title");
+    missions.addItem(s.userId, 3);
+    missions.addItem(s.userId, 3);
+    missions.addItem(s.userId, 1);
     const Json r = batch(s.userId, s.sessionId, Json::array({Json::array({"User.php", "batchLoad", Json::array()})}));
-    EXPECT_EQ(r[1][0][26], Json::array({kNow + 3600, "festival_title", Json::array({1, 1, 3, 2}), Json::array()}));
+    const Json& state = r[1][0][26];
+    ASSERT_TRUE(state.is_array() && state.size() == 4u) << state.dump();
+    EXPECT_EQ(state[0], kNow + 3600);
+    EXPECT_EQ(state[1], "festival_title");
+    EXPECT_EQ(state[2], Json::array({1, 1, 3, 2}));
 }

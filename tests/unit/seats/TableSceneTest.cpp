@@ -273,12 +273,13 @@ TEST_F(TableSceneTest, InformationBarFadesInStaysAndFadesOut) {
     EXPECT_FALSE(layer->getGameoverShadow()->isVisible());
 }
 
-TEST_F(TableSceneTest, SpecialOfferNotificationsShowAndHideTheChipButton) {
+TEST_F(TableSceneTest, SpecialOfferNotificationsStartTheOfferAndTheEndHidesTheChipButton) {
     int started = 0;
     MainGameLayer::links().startSpecialOffer = [&] { ++started; };
     engine::NotificationCenter::getInstance()->postNotification(Messages::SPECIAL_OFFER_START);
     EXPECT_EQ(started, 1);
-    EXPECT_TRUE(layer->getSpecialOfferButton()->isVisible());
+    EXPECT_FALSE(layer->getSpecialOfferButton()->isVisible()) << "only once the server has opened the offer";
+    layer->showSpecialOfferButton(true);
     engine::NotificationCenter::getInstance()->postNotification(Messages::SPECIAL_OFFER_OVER);
     EXPECT_FALSE(layer->getSpecialOfferButton()->isVisible());
 

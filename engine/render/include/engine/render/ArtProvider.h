@@ -82,6 +82,7 @@ enum class ArtKind {
     Switch,
     Bar,
     Minigame,  // the slot machine's and the lottery's pictures
+    Shop,  // the shop's backdrop, product tile, badges and baht mark
     Placeholder,
 };
 
