@@ -17,7 +17,6 @@
 #include "rewards/SpecialOfferManager.h"
 
 namespace {
-constexpr const char* kTag = "SHOP";
 constexpr int64_t kPosterIntervalMs = 86400000;
 constexpr int kPosterStyleDiscount = 1;
 

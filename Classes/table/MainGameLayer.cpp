@@ -33,8 +33,6 @@ namespace {
 
 namespace tex = TextureConstants::single_imgs;
 
-constexpr const char* kTag = "MAINGAME";
-
 // Z orders of the layer's parts (the board is at 3, the pot at 5 and flying
 // chips at 6, added by the table controllers).
 constexpr int kBackgroundZ = -10;

@@ -163,7 +163,7 @@ void SocialPanel::build(engine::Size size) {
                            [game] { game->addCurPlayer(); });
     gift_ = addButton(profilePage_, tex::buttons::BTN_CONFIRM, kSendGift, w, 14, engine::Vec2(x(1), y),
                       [this] { showGiftPage(0); });
-    block_ = addButton(profilePage_, tex::buttons::BTN_BACK, kBlock, w, 14, engine::Vec2(x(2), y), [this, game] {
+    block_ = addButton(profilePage_, tex::buttons::BTN_BACK, kBlock, w, 14, engine::Vec2(x(2), y), [game] {
         const Player* p = game->getCurInfoPlayer();
         if (p && BlacklistManager::getInstance()->isPlayerChatBlocked(p->getPlayerUID())) {
             game->unblockCurPlayer();

@@ -1358,7 +1358,10 @@ private:
         const auto pick = [this](size_t n) {
             return options_.festivalScripted ? size_t{0} : static_cast<size_t>(randombytes_uniform(static_cast<uint32_t>(n)));
         };
-        const auto [uid, seat] = winners[pick(winners.size())];
+        // Plain names, not a structured binding: the frame's lambda captures them.
+        const auto& winner = winners[pick(winners.size())];
+        const int64_t uid = winner.first;
+        const int seat = winner.second;
         const int32_t item = items[pick(items.size())];
         missions.addItem(uid, item);
         ++festivalDrops_;
