@@ -9,6 +9,7 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Label.h"
+#include "engine/Sprite.h"
 #include "host/HostCalls.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/RequestController.h"
@@ -21,6 +22,7 @@ namespace {
 namespace tex = TextureConstants::single_imgs;
 constexpr engine::Size kPanel(660, 420);
 constexpr float kRowHeight = 62;
+constexpr float kItemIcon = 24;
 constexpr engine::Color3B kGold(255, 214, 79);
 constexpr engine::Color3B kWhite(255, 255, 255);
 constexpr engine::Color3B kGrey(190, 190, 190);
@@ -124,8 +126,6 @@ void MissionDialog::rebuild() {
         std::string detail;
         if (festival) {
             description = PokerUtil::getChipStr(m.getMissionReward());
-            for (const auto& need : missions->getExchangeNeedItem(m.getMissionId()))
-                detail += "#" + std::to_string(need.itemId) + " x" + std::to_string(need.count) + "  ";
         } else {
             detail = rewardText(m);
             if (m.getMissionState() == MissionManager::STATE_IN_PROGRESS)
@@ -142,6 +142,7 @@ void MissionDialog::rebuild() {
         det->setPosition(12, 16);
         row.detail = det.get();
         node->addChild(det, 1);
+        if (festival) addNeededItems(row, missions->getExchangeNeedItem(m.getMissionId()));
 
         const int id = m.getMissionId();
         const int type = tab_;
@@ -184,6 +185,37 @@ void MissionDialog::rebuild() {
         rows_.push_back(row);
     }
     countDown();
+}
+
+void MissionDialog::addNeededItems(Row& row, const std::vector<MissionFestivalItem>& needed) {
+    // Each needed item: its icon (or "#id" when it has no configuration) and
+    // how many of it the bag holds against how many the exchange takes.
+    MissionManager* missions = MissionManager::getInstance();
+    float x = 12;
+    for (const MissionFestivalItem& need : needed) {
+        const std::string icon = missions->getItemIcon(need.itemId);
+        std::string caption;
+        if (!icon.empty()) {
+            auto sprite = engine::Sprite::create(icon, engine::Size(kItemIcon, kItemIcon));
+            sprite->setContentSize(engine::Size(kItemIcon, kItemIcon));
+            sprite->setPosition(x + kItemIcon / 2, 16);
+            row.icons.push_back(sprite.get());
+            row.node->addChild(sprite, 1);
+            x += kItemIcon + 3;
+        } else {
+            caption = "#" + std::to_string(need.itemId) + " ";
+        }
+        int have = 0;
+        for (const MissionFestivalItem& item : missions->getMyItem())
+            if (item.itemId == need.itemId) have = item.count;
+        caption += std::to_string(have) + "/" + std::to_string(need.count);
+        auto count = engine::Label::create(caption, "", 14);
+        count->setAnchorPoint(engine::Vec2(0, 0.5f));
+        count->setColor(have >= need.count ? kGold : kGrey);
+        count->setPosition(x, 16);
+        row.node->addChild(count, 1);
+        x += count->getContentSize().width + 14;
+    }
 }
 
 void MissionDialog::countDown() {

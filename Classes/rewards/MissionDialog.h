@@ -3,15 +3,18 @@
 // A tab rebuilds its rows when its "updated" flag is set; event rows count
 // down and vanish at 0; finished missions show a claim button (waiting
 // until the answer), rows with a share reward a share button, festival
-// rows their needed items and an exchange button enabled when the bag has
-// them. Lives on the lobby layer (RewardDialogs). Game thread only.
+// rows their needed items (icon, count in the bag / count needed) and an
+// exchange button enabled when the bag has them. Lives on the lobby layer
+// (RewardDialogs). Game thread only.
 #include <string>
 #include <vector>
 
 #include "lobby/HallDialog.h"
+#include "rewards/MissionData.h"
 
 namespace engine {
 class Label;
+class Sprite;
 }
 class UIButton;
 
@@ -38,6 +41,7 @@ public:
         engine::Label* detail = nullptr;   // progress, reward, items, time left
         UIButton* action = nullptr;        // claim or exchange
         UIButton* share = nullptr;
+        std::vector<engine::Sprite*> icons;  // festival rows: the needed items' icons
     };
     const std::vector<Row>& getRows() const { return rows_; }
     UIButton* getTabButton(int type) const { return type >= 1 && type <= TABS ? tabs_[type - 1] : nullptr; }
@@ -47,6 +51,7 @@ private:
     bool initMissions();
     void rebuild();
     void countDown();
+    void addNeededItems(Row& row, const std::vector<MissionFestivalItem>& needed);
 
     UIButton* tabs_[TABS] = {};
     engine::Node* list_ = nullptr;

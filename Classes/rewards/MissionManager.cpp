@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "account/ConfigModel.h"
 #include "common/CurrentTimeMillis.h"
 #include "engine/Log.h"
 #include "lobby/HallManager.h"
 #include "net/gateway/RequestController.h"
 #include "rewards/MissionModel.h"
+#include "table/TablePictures.h"
 
 namespace {
 
@@ -244,10 +246,9 @@ void MissionManager::reduceMyItem(int exchangeId) {
 }
 
 std::string MissionManager::getItemIcon(int itemId) const {
-    // The collection configuration is the global configuration's; until it
-    // is loaded every item is shown without an icon.
-    (void)itemId;
-    return {};
+    const auto config = ConfigModel::getInstance()->getCollectConfig(itemId);
+    if (!config) return {};
+    return table_pictures::itemPicture(config->getIcon());
 }
 
 void MissionManager::collectionExchangeResult(int exchangeId, int code, bool keep) {

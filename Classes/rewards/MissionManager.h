@@ -72,7 +72,8 @@ public:
     bool isExchangeEnough(int exchangeId);
     void reduceMyItem(int exchangeId);
     std::vector<MissionFestivalItem> getExchangeNeedItem(int exchangeId);
-    // Icon of a collection item; empty without a configuration.
+    // The picture of a collection item's configured icon (the placeholder
+    // item when the icon is not a usable name); empty without a configuration.
     std::string getItemIcon(int itemId) const;
     // 0 takes the items; -1 the network notice; 12003 the missing-items notice;
     // then the exchange goes unless `keep`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "account/AccountLinks.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/AudioManager.h"
@@ -14,6 +15,7 @@
 #include "common/TextureConstants.h"
 #include "engine/EditBox.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "host/HostCalls.h"
 #include "lobby/HallLayer.h"
@@ -281,12 +283,26 @@ bool DailyOfferDialog::initDailyOffer() {
     const engine::Size size(460, 300);
     if (!initDialog(size, Motion::Zoom)) return false;
     engine::Node* p = getPanel();
-    addLabel(p, text(R::string::todays_special), 19, engine::Vec2(size.width / 2, 256), kGold, 400);
+    // The offer's own picture fills the panel behind the figures and buttons.
+    auto picture = engine::Sprite::create();
+    picture->setPosition(size.width / 2, size.height / 2);
+    picture->setVisible(false);
+    picture_ = picture.get();
+    p->addChild(picture, 0);
+    title_ = addLabel(p, text(R::string::todays_special), 19, engine::Vec2(size.width / 2, 256), kGold, 400);
     auto chip = engine::Sprite::create(TextureConstants::numbered(tex::chips::CHIP_PREFIX, 8, tex::chips::CHIP_SUFFIX),
                                        engine::Size(64, 64));
     chip->setContentSize(engine::Size(64, 64));
     chip->setPosition(size.width / 2, 188);
+    chip_ = chip.get();
     p->addChild(chip, 1);
+    // Over a picture the figures sit on a dark band so they stay readable.
+    auto band = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150));
+    band->setContentSize(engine::Size(size.width - 8, 70));
+    band->setPosition(4, 81);
+    band->setVisible(false);
+    band_ = band.get();
+    p->addChild(band, 1);
     chips_ = addLabel(p, "", 26, engine::Vec2(size.width / 2, 132), kGold);
     price_ = addLabel(p, "", 18, engine::Vec2(size.width / 2, 100), kWhite);
     buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), [this] {
@@ -306,6 +322,20 @@ void DailyOfferDialog::initBeforeShow() {
     chips_->setString(PokerUtil::getChipStr(shop->getDailyOfferChipNum()));
     price_->setString(
         ShopManager::getOfferPriceText(shop->getDailyOfferPrice(), ChargeIdsConfig::getInstance()->getCurrencyType()));
+    // The picture only when it is already on disk; otherwise the plain look
+    // now, and the picture is fetched for the next showing.
+    const std::string& url = shop->getDailyOfferImgUrl();
+    const std::string path = url.empty() ? std::string() : AccountLinks::get().predownloadedPath(url);
+    if (path.empty() && !url.empty()) AccountLinks::get().preDownload(url);
+    picture_->setVisible(!path.empty());
+    if (!path.empty()) {
+        const engine::Size size = getPanel()->getContentSize();
+        picture_->setTexture(path);
+        picture_->setContentSize(engine::Size(size.width - 8, size.height - 8));
+    }
+    band_->setVisible(!path.empty());
+    title_->setVisible(path.empty());
+    chip_->setVisible(path.empty());
 }
 
 // --- monthly card ----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 namespace engine {
 class EditBox;
 class Label;
+class Sprite;
 }  // namespace engine
 class HallLayer;
 class MissionDialog;
@@ -86,9 +87,16 @@ public:
     void initBeforeShow();
     engine::Label* getPrice() const { return price_; }
     UIButton* getBuyButton() const { return buy_; }
+    // The offer's picture, shown instead of the plain title and chip when it
+    // is in the pre-download cache.
+    engine::Sprite* getPicture() const { return picture_; }
 
 private:
     bool initDailyOffer();
+    engine::Sprite* picture_ = nullptr;
+    engine::Node* band_ = nullptr;
+    engine::Label* title_ = nullptr;
+    engine::Node* chip_ = nullptr;
     engine::Label* chips_ = nullptr;
     engine::Label* price_ = nullptr;
     UIButton* buy_ = nullptr;

@@ -1,8 +1,9 @@
 // Draws the reward and store screens headless into PNGs and prints each
 // PNG's path: the mission tabs, the shop (plain, discount, double chips),
 // the login reward (day 3, day 5, festive), the monthly card, the daily
-// offer, the table's special offer (both styles), bankruptcy (chips, coin),
-// the exchange code (each state) and the referral dialog.
+// offer (plain, picture), the table's special offer (both styles),
+// bankruptcy (chips, coin), the exchange code (each state) and the referral
+// dialog.
 //
 //   rewards-shots [--out DIR] [--scale S]
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "account/AccountLinks.h"
+#include "account/ConfigModel.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/RUtils.h"
@@ -166,6 +169,10 @@ int main(int argc, char** argv) {
         engine::testing::advance(0.5f);
     };
 
+    // Items 3 and 5 have configured icons; 7 has none and shows its number.
+    ConfigModel::getInstance()->update(JSONNode::array(
+        {JSONNode::array({JSONNode::array({3, "lantern", 1}), JSONNode::array({5, "kite", 1})}), JSONNode::array(),
+         JSONNode::array(), JSONNode::array()}));
     MissionManager::getInstance()->setMissionLists(missionLists(now));
     MissionManager::getInstance()->setCollectInfo(JSONNode::array(
         {now + 86400, "", JSONNode::array({3, 2, 5, 1}),
@@ -205,6 +212,12 @@ int main(int argc, char** argv) {
     DailyOfferDialog* offer = dialogs->dailyOffer();
     offer->initBeforeShow();
     show(offer, "daily_offer");
+    // The picture style: the double-chips shop shot stands in for a downloaded offer picture.
+    const std::string offerPicture = (std::filesystem::path(dir) / "shop_double.png").string();
+    AccountLinks::get().predownloadedPath = [offerPicture](const std::string&) { return offerPicture; };
+    shop->setDailyOfferInfo("vp.chips.1", 35, 100000, "http://pictures.invalid/offer.png");
+    offer->initBeforeShow();
+    show(offer, "daily_offer_picture");
 
     BankruptcyDialog* bankrupt = dialogs->bankruptcy();
     hall->setBankruptInfo(2, 5000);

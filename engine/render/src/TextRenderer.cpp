@@ -10,7 +10,9 @@ namespace engine::render {
 
 namespace {
 
-constexpr const char* kDefaultFamilies = "Loma,Garuda,DejaVu Sans,sans";
+// The Thai and Latin fonts lack full-width punctuation ("，" in Thai texts);
+// Sawarabi Gothic has it, so those glyphs never draw as missing boxes.
+constexpr const char* kDefaultFamilies = "Loma,Garuda,DejaVu Sans,Sawarabi Gothic,sans";
 constexpr size_t kLayoutCacheLimit = 1024;
 
 struct CachedLayout {
@@ -122,6 +124,10 @@ std::string TextRenderer::familiesFor(std::string_view fontName) {
     // Android-era names carry no Thai glyphs here; the Thai sans comes first.
     if (name.empty() || name == "Arial" || name == "Helvetica" || name == "Marker Felt") return kDefaultFamilies;
     return name + "," + kDefaultFamilies;
+}
+
+int TextRenderer::missingGlyphs(std::string_view text, const TextStyle& style) {
+    return pango_layout_get_unknown_glyphs_count(impl_->layoutFor(text, style).layout);
 }
 
 TextSize TextRenderer::measure(std::string_view text, const TextStyle& style) {

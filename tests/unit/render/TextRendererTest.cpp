@@ -96,3 +96,14 @@ TEST(TextRenderer, AndroidFontNamesFallBackToTheThaiSans) {
 }
 
 }  // namespace
+
+// The game's own texts mix Thai with full-width punctuation and curly quotes;
+// none of them may fall to a missing-glyph box.
+TEST(TextRenderer, TheGamesPunctuationHasAGlyph) {
+    TextStyle st;
+    for (const char* text : {"ขออภัย，รหัสผิดพลาด", "แลกเปลี่ยนเบี้ย！ ", "“ชนะ”", "Bold $1,000"}) {
+        EXPECT_EQ(TextRenderer::forThisThread().missingGlyphs(text, st), 0) << text;
+        st.bold = !st.bold;
+    }
+    EXPECT_GT(TextRenderer::forThisThread().missingGlyphs("\xF3\xB0\x80\x80", st), 0) << "a private-use character";
+}

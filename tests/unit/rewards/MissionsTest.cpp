@@ -1,5 +1,7 @@
 // Missions and the festival bag on the client.
+#include "account/ConfigModel.h"
 #include "app/UIButton.h"
+#include "engine/Sprite.h"
 #include "engine/Label.h"
 #include "net/gateway/Command.h"
 #include "rewards/MissionDialog.h"
@@ -183,4 +185,42 @@ TEST_F(MissionsTest, DialogTabsClaimsAndEventRowsThatRunOut) {
     EXPECT_EQ(missions()->getMissionData(201, MissionManager::EVENT), nullptr);
     EXPECT_TRUE(d->getRows().empty());
     EXPECT_TRUE(d->getEmptyLabel()->isVisible());
+}
+
+TEST_F(MissionsTest, FestivalRowsShowTheConfiguredIconsOfTheNeededItems) {
+    // Item 3 is configured, 5 has an icon that is no picture name, 7 has no
+    // configuration; 8 is configured but inactive (state 0).
+    ASSERT_TRUE(ConfigModel::getInstance()->update(JSONNode::array(
+        {JSONNode::array({JSONNode::array({3, "lantern", 1}), JSONNode::array({5, "../../secret", 1}),
+                          JSONNode::array({8, "kite", 0})}),
+         JSONNode::array(), JSONNode::array(), JSONNode::array()})));
+    EXPECT_EQ(missions()->getItemIcon(3), "single_imgs/festival/present_item_lantern.png");
+    EXPECT_EQ(missions()->getItemIcon(5), "single_imgs/festival/present_item_default.png");
+    EXPECT_EQ(missions()->getItemIcon(7), "");
+    EXPECT_EQ(missions()->getItemIcon(8), "");
+
+    reward_wiring::wire();
+    enterLobby();
+    missions()->setCollectInfo(JSONNode::array(
+        {kNow + 100, "title", JSONNode::array({3, 1}),
+         JSONNode::array({JSONNode::array({1, 5000, JSONNode::array({3, 2, 5, 1, 7, 1}), ""})})}));
+    HallLinks::get().showMissionDialog();
+    MissionDialog* d = RewardDialogs::getInstance()->missions();
+    d->selectTab(MissionManager::FESTIVAL);
+    ASSERT_EQ(d->getRows().size(), 1u);
+    const auto& icons = d->getRows()[0].icons;
+    ASSERT_EQ(icons.size(), 2u) << "the unconfigured item has no icon";
+    EXPECT_EQ(icons[0]->getTextureName(), "single_imgs/festival/present_item_lantern.png");
+    EXPECT_EQ(icons[1]->getTextureName(), "single_imgs/festival/present_item_default.png");
+    std::vector<std::string> counts;
+    for (const auto& child : d->getRows()[0].node->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child.get());
+            label && label->getString().find('/') != std::string::npos)
+            counts.push_back(label->getString());
+    EXPECT_EQ(counts, (std::vector<std::string>{"1/2", "0/1", "#7 0/1"})) << "in the bag / needed";
+
+    missions()->addMyItem(3);
+    engine::testing::runFrames(1);
+    ASSERT_EQ(d->getRows().size(), 1u);
+    EXPECT_EQ(d->getRows()[0].icons.size(), 2u) << "a collected item rebuilds the row";
 }

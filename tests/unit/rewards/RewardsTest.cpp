@@ -1,10 +1,12 @@
 // The lobby's rewards: login reward, bankruptcy, promotions, exchange and
 // referral codes, the double-chips offer, and the queue of reward dialogs.
+#include "account/AccountLinks.h"
 #include "app/UIButton.h"
 #include "common/Messages.h"
 #include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Sprite.h"
 #include "net/gateway/Command.h"
 #include "rewards/MissionManager.h"
 #include "rewards/RewardDialogs.h"
@@ -273,4 +275,40 @@ TEST_F(RewardsTest, QueuedRewardDialogsOpenOneAtATime) {
     dialogs()->dailyOffer()->hide();
     engine::testing::runFrames(3);
     EXPECT_EQ(dialogs()->queuedTasks(), 0u) << "the other id was dropped";
+}
+
+TEST_F(RewardsTest, DailyOfferShowsItsPictureOnlyOnceItIsDownloaded) {
+    std::vector<std::string> fetched;
+    std::string cached;  // the pre-download cache holds at most this address
+    AccountLinks::get().preDownload = [&](const std::string& url) { fetched.push_back(url); };
+    AccountLinks::get().predownloadedPath = [&](const std::string& url) {
+        return url == cached ? "/cache/PreDownload/" + url.substr(url.size() - 3) : std::string();
+    };
+    enterWiredLobby();
+    DailyOfferDialog* d = dialogs()->dailyOffer();
+    ASSERT_NE(d, nullptr);
+    struct Case {
+        const char* url;
+        const char* cachedUrl;
+        const char* picture;  // empty: the plain style
+        size_t fetches;       // pre-downloads asked for so far
+    } cases[] = {
+        {"", "", "", 0},                                   // no picture at all
+        {"http://pic/offer-abc", "", "", 1},               // not there yet: plain, fetched
+        {"http://pic/offer-abc", "http://pic/offer-abc", "/cache/PreDownload/abc", 1},
+        {"http://pic/offer-xyz", "http://pic/offer-abc", "", 2},  // a new offer's picture is not the old one
+    };
+    for (const Case& c : cases) {
+        cached = c.cachedUrl;
+        ShopManager::getInstance()->setDailyOfferInfo("vp.chips.1", 35, 100000, c.url);
+        d->initBeforeShow();
+        const bool picture = *c.picture != 0;
+        EXPECT_EQ(d->getPicture()->isVisible(), picture) << c.url;
+        if (picture) {
+            EXPECT_EQ(d->getPicture()->getTextureName(), c.picture);
+        }
+        EXPECT_EQ(fetched.size(), c.fetches) << c.url;
+        EXPECT_EQ(d->getPrice()->getString(), "$0.35") << "either style shows the price";
+        EXPECT_TRUE(d->getBuyButton()->isVisible());
+    }
 }

@@ -51,6 +51,10 @@ public:
     // the colour's alpha.
     void draw(cairo_t* cr, std::string_view text, const TextStyle& style, double alpha = 1.0);
 
+    // How many characters of the text no installed font can draw (they show
+    // as boxes).
+    int missingGlyphs(std::string_view text, const TextStyle& style);
+
     // The family list used for a label's font name.
     static std::string familiesFor(std::string_view fontName);
 
