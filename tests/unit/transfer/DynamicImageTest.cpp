@@ -165,7 +165,11 @@ TEST_F(TransferFixture, TheSeasonalPicturesTheServerNamesArePreDownloaded) {
     web_->setCoverShow({100, 200, cover, base_ + devserver::PictureHost::coverPicturePath("lottery")});
     EXPECT_EQ(DownLoadManager::predownloadedPath(web_->coverShow().coverUrl), "");
     DownLoadManager::getInstance()->addPreDownloadTask(web_->coverShow().coverUrl);
-    ASSERT_TRUE(frameUntil([&] { return !DownLoadManager::predownloadedPath(cover).empty(); }));
+    // The file appears on the worker before the game thread takes the delivery.
+    ASSERT_TRUE(frameUntil([&] {
+        const std::string path = DownLoadManager::predownloadedPath(cover);
+        return !path.empty() && !DownLoadManager::getInstance()->isFetching(path);
+    }));
     EXPECT_EQ(testsupport::readBytes(DownLoadManager::predownloadedPath(cover)), devserver::PictureHost::drawCover("cover"));
     // Once there, asking again fetches nothing.
     DownLoadManager::getInstance()->addPreDownloadTask(cover);
