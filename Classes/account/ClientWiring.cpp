@@ -164,6 +164,11 @@ void ClientWiring::wire() {
     };
     h.lotteryDialogVisible = [] { return LotteryManager::getInstance()->isDialogVisible(); };
     h.clearLotteryDialog = [] { LotteryManager::getInstance()->clearDialog(); };
+    h.showLotteryStoreDialog = [] {
+        LotteryManager* lottery = LotteryManager::getInstance();
+        lottery->initDialog(HallManager::getInstance()->getHallLayer());
+        lottery->showLotteryStoreDialog();
+    };
 
     static ClientTableLinks tableLinks;
     MainGameManager::getInstance()->setTableLinks(&tableLinks);

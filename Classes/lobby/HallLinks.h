@@ -39,6 +39,8 @@ struct HallLinks {
     NamedLink<void()> showLotteryDialog{"LotteryManager::showDialog"};
     NamedLink<bool()> lotteryDialogVisible{"LotteryManager::isDialogVisible"};
     NamedLink<void()> clearLotteryDialog{"LotteryManager::clearDialog"};
+    // The coin store over the lobby (the coin poster).
+    NamedLink<void()> showLotteryStoreDialog{"LotteryManager::showLotteryStoreDialog"};
 
     // --- friends and messages -------------------------------------------------
     NamedLink<void()> refreshSocialLists{"SocialManager::refresh"};

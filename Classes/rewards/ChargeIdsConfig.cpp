@@ -1,8 +1,12 @@
 #include "rewards/ChargeIdsConfig.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "common/JSONHelper.h"
 #include "engine/Log.h"
 #include "host/HostCalls.h"
+#include "minigames/lottery/LotteryManager.h"
 #include "rewards/ShopManager.h"
 
 namespace {
@@ -36,7 +40,7 @@ void ChargeIdsConfig::initChargeIdData() {
         ENGINE_LOG_WARN(kTag, "charge catalogue incomplete (attempt %d)", attempt + 1);
     }
     ShopManager::getInstance()->setItemData({});
-    lotteryItems_.clear();
+    LotteryManager::getInstance()->clearLotteryItemData();
 }
 
 bool ChargeIdsConfig::parse(const std::string& text) {
@@ -81,18 +85,15 @@ bool ChargeIdsConfig::parse(const std::string& text) {
     }
     ShopManager::getInstance()->setItemData(std::move(items));
 
-    lotteryItems_.clear();
+    std::vector<std::unique_ptr<LotteryItemData>> packs;
     auto coins = j.find("lotteryData");
     if (coins != j.end() && coins->is_array()) {
         for (const auto& p : *coins) {
             if (!p.is_object()) continue;
-            LotteryCoinPack d;
-            d.setProductId(textOf(p, "chargeId"));
-            d.setPrice(intOf(p, "price"));
-            d.setCoins(intOf(p, "chip"));
-            d.setExtraCoins(intOf(p, "extarChip"));
-            lotteryItems_.push_back(d);
+            packs.push_back(std::make_unique<LotteryItemData>(textOf(p, "chargeId"), intOf(p, "chip"),
+                                                              std::max(0, intOf(p, "extarChip")), intOf(p, "price")));
         }
     }
+    LotteryManager::getInstance()->setLotteryItemData(std::move(packs));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the host's charge catalogue into the shop's product list and the
-// lottery store's coin products. A catalogue of six members or fewer is
+// lottery store's coin packs (LotteryManager holds those; nothing else reads
+// "lotteryData"). A catalogue of six members or fewer is
 // asked for again, at most MAX_RETRIES times; after that the shop is empty.
 // Game thread only.
 #include <cstdint>
@@ -22,11 +23,9 @@ public:
     int32_t getClientType() const { return clientType_; }
     // True when prices are whole numbers.
     bool getCurrencyType() const { return currencyType_; }
-    const std::vector<LotteryCoinPack>& getLotteryItems() const { return lotteryItems_; }
 
 private:
     ChargeIdsConfig() = default;
     int32_t clientType_ = -1;
     bool currencyType_ = false;
-    std::vector<LotteryCoinPack> lotteryItems_;
 };

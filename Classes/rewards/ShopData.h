@@ -1,5 +1,5 @@
 #pragma once
-// Plain records of the shop: one product, the chip discount, a coin product.
+// Plain records of the shop: one product, the chip discount.
 #include <cstdint>
 #include <string>
 
@@ -44,20 +44,3 @@ private:
     int32_t percentage_ = 0;
 };
 
-class LotteryCoinPack {
-public:
-    const std::string& getProductId() const { return productId_; }
-    void setProductId(const std::string& v) { productId_ = v; }
-    int32_t getCoins() const { return coins_; }
-    void setCoins(int32_t v) { coins_ = v; }
-    int32_t getExtraCoins() const { return extraCoins_; }
-    void setExtraCoins(int32_t v) { extraCoins_ = v; }
-    int32_t getPrice() const { return price_; }
-    void setPrice(int32_t v) { price_ = v; }
-
-private:
-    std::string productId_;
-    int32_t coins_ = -1;
-    int32_t extraCoins_ = 0;
-    int32_t price_ = -1;
-};

@@ -11,6 +11,7 @@
 #include "host/HostCalls.h"
 #include "lobby/HallLinks.h"
 #include "lobby/HallManager.h"
+#include "minigames/lottery/LotteryManager.h"
 #include "net/gateway/RequestController.h"
 #include "rewards/ChargeIdsConfig.h"
 #include "rewards/ShopLayer.h"
@@ -197,7 +198,8 @@ void ShopManager::buyDailyOffer() {
 }
 
 void ShopManager::buyLotteryItem(int index) {
-    const auto& coins = ChargeIdsConfig::getInstance()->getLotteryItems();
+    const auto& coins = LotteryManager::getInstance()->getLotteryItemData();
     if (!signedIn() || index < 0 || static_cast<size_t>(index) >= coins.size()) return;
-    buy(coins[static_cast<size_t>(index)].getProductId(), coins[static_cast<size_t>(index)].getPrice());
+    const LotteryItemData& pack = *coins[static_cast<size_t>(index)];
+    buy(pack.getItemID(), pack.getPrice());
 }

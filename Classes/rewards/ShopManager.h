@@ -89,6 +89,7 @@ public:
     void buyMonthlyCard();
     void buyPack();
     void buyDailyOffer();
+    // Coin pack `index` of the lottery store (LotteryManager's list).
     void buyLotteryItem(int index);
     // The product id a shop button buys now (empty when there is none).
     std::string chargeIdFor(int index) const;

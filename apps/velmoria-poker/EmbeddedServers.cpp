@@ -9,7 +9,7 @@ constexpr const char* kHost = "127.0.0.1";
 }
 
 bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableServerOptions& tableOptions,
-                            int64_t startingMoney) {
+                            int64_t startingMoney, int32_t startingCoins) {
     store_ = devserver::AccountStore::open(dbPath);
     if (!store_) return false;
     table_ = std::make_unique<devserver::TableServer>(*store_, tableOptions);
@@ -19,6 +19,7 @@ bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableSer
     }
     web_ = std::make_unique<devserver::WebServer>(*store_);
     web_->setStartingMoney(startingMoney);
+    web_->setStartingCoins(startingCoins);
     web_->setTableServer(kHost, table_->port());
     devserver::TableServer* table = table_.get();
     web_->setJoinAnnouncer([table](int64_t userId, int32_t deskType) { table->expectJoin(userId, deskType); });

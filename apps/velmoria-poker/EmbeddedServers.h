@@ -15,9 +15,10 @@ class EmbeddedServers {
 public:
     ~EmbeddedServers() { stop(); }
 
-    // `dbPath` may be ":memory:". False (with a log line) when anything fails.
+    // `dbPath` may be ":memory:". New accounts get `startingMoney` chips and
+    // `startingCoins` coins. False (with a log line) when anything fails.
     bool start(const std::string& dbPath, const devserver::TableServerOptions& table = {},
-               int64_t startingMoney = 20000);
+               int64_t startingMoney = 20000, int32_t startingCoins = 0);
     void stop();
 
     // "http://127.0.0.1:PORT/json/gateway2.php"

@@ -311,16 +311,23 @@ public:
         return lastId();
     }
 
-    // A new player account named `namePrefix` + its id, with its starting money logged.
+    // A new player account named `namePrefix` + its id, with its starting
+    // money and coins logged.
     User createAccount(const std::string& deviceId, const std::string& namePrefix, int64_t startingMoney,
-                       int32_t loginType, const std::string& accountId) {
+                       int32_t startingCoins, int32_t loginType, const std::string& accountId) {
         Transaction tx(*this);
         int64_t id = insertUser(deviceId, "", startingMoney, loginType, accountId, false);
         if (id > 0) {
-            Stmt s(*this, "UPDATE users SET name = ? WHERE id = ?");
-            s.bind(1, namePrefix + std::to_string(id)).bind(2, id);
+            Stmt s(*this, "UPDATE users SET name = ?, coins = ? WHERE id = ?");
+            const int32_t coins = std::max<int32_t>(0, startingCoins);
+            s.bind(1, namePrefix + std::to_string(id)).bind(2, coins).bind(3, id);
             s.exec();
             logMoney(id, std::max<int64_t>(0, startingMoney), "start");
+            if (coins > 0) {
+                Stmt log(*this, "INSERT INTO coin_log (user_id, delta, reason, at) VALUES (?, ?, 'start', ?)");
+                log.bind(1, id).bind(2, coins).bind(3, nowSeconds());
+                log.exec();
+            }
         }
         tx.commit();
         auto u = userById(id);
@@ -513,7 +520,8 @@ void AccountStore::setPasswordHashCost(unsigned long long opsLimit, size_t memLi
 
 AccountStore::~AccountStore() = default;
 
-AccountStore::User AccountStore::findOrCreateGuest(const std::string& deviceId, int64_t startingMoney) {
+AccountStore::User AccountStore::findOrCreateGuest(const std::string& deviceId, int64_t startingMoney,
+                                                   int32_t startingCoins) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     {
         static const std::string sql =
@@ -522,11 +530,12 @@ AccountStore::User AccountStore::findOrCreateGuest(const std::string& deviceId, 
         s.bind(1, deviceId);
         if (s.row()) return Impl::readUser(s);
     }
-    return impl_->createAccount(deviceId, "Guest", startingMoney, 1, "");
+    return impl_->createAccount(deviceId, "Guest", startingMoney, startingCoins, 1, "");
 }
 
 AccountStore::User AccountStore::findOrCreateLinked(int32_t loginType, const std::string& accountId,
-                                                    const std::string& deviceId, int64_t startingMoney) {
+                                                    const std::string& deviceId, int64_t startingMoney,
+                                                    int32_t startingCoins) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     {
         static const std::string sql =
@@ -535,7 +544,7 @@ AccountStore::User AccountStore::findOrCreateLinked(int32_t loginType, const std
         s.bind(1, loginType).bind(2, accountId);
         if (s.row()) return Impl::readUser(s);
     }
-    return impl_->createAccount(deviceId, "Player", startingMoney, loginType, accountId);
+    return impl_->createAccount(deviceId, "Player", startingMoney, startingCoins, loginType, accountId);
 }
 
 std::optional<AccountStore::User> AccountStore::user(int64_t userId) {

@@ -59,12 +59,13 @@ public:
         int64_t lastLoginAt = 0;   // Unix seconds
     };
 
-    // Guest sign-in: the same device id always maps to the same account.
-    User findOrCreateGuest(const std::string& deviceId, int64_t startingMoney);
+    // Guest sign-in: the same device id always maps to the same account. A
+    // new account starts with `startingMoney` chips and `startingCoins` coins.
+    User findOrCreateGuest(const std::string& deviceId, int64_t startingMoney, int32_t startingCoins = 0);
     // Sign-in bound to a platform account id (login type 2 or 3): the same
     // (type, account id) always maps to the same game account.
     User findOrCreateLinked(int32_t loginType, const std::string& accountId,
-                            const std::string& deviceId, int64_t startingMoney);
+                            const std::string& deviceId, int64_t startingMoney, int32_t startingCoins = 0);
     std::optional<User> user(int64_t userId);
 
     // Profile fields the client may change. False when the user does not exist.

@@ -83,7 +83,7 @@ Json WebServer::handleLogin(const Json& args) const {
     AccountStore::User user;
     if (isHostGuestId(accountId) && facebookId.empty() && !deviceId.empty() && deviceId.size() <= 256) {
         // A guest: the account belongs to the installation's device id.
-        user = store_.findOrCreateGuest(deviceId, startingMoney_);
+        user = store_.findOrCreateGuest(deviceId, startingMoney_, startingCoins_);
     } else if (!accountId.empty()) {
         // An e-mail sign-in proves itself with the token the platform gave
         // for the password it checked; the account id alone proves nothing.
@@ -95,15 +95,15 @@ Json WebServer::handleLogin(const Json& args) const {
             ENGINE_LOG_WARN(kTag, "login with a platform account and no valid token");
             return Json::array({kLoginUnknownPlatformAccount});
         }
-        user = store_.findOrCreateLinked(2, accountId, deviceId, startingMoney_);
+        user = store_.findOrCreateLinked(2, accountId, deviceId, startingMoney_, startingCoins_);
     } else if (!facebookId.empty()) {
         if (!verifyFacebook(facebookId, textAt(args, kFacebookToken))) {
             ENGINE_LOG_WARN(kTag, "Facebook login refused");
             return Json::array({kLoginFacebookRefused});
         }
-        user = store_.findOrCreateLinked(3, facebookId, deviceId, startingMoney_);
+        user = store_.findOrCreateLinked(3, facebookId, deviceId, startingMoney_, startingCoins_);
     } else if (!deviceId.empty() && deviceId.size() <= 256) {
-        user = store_.findOrCreateGuest(deviceId, startingMoney_);
+        user = store_.findOrCreateGuest(deviceId, startingMoney_, startingCoins_);
     } else {
         ENGINE_LOG_WARN(kTag, "login without a usable device id");
         return Json::array({kLoginAccountUnusable});

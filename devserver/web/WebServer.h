@@ -72,6 +72,9 @@ public:
     // Settings (before start()).
     void setStartingMoney(int64_t chips) { startingMoney_ = chips; }
     int64_t startingMoney() const { return startingMoney_; }
+    // Lottery coins a new account starts with.
+    void setStartingCoins(int32_t coins) { startingCoins_ = coins; }
+    int32_t startingCoins() const { return startingCoins_; }
     // Announced to the client at login as the latest version.
     void setLatestVersion(int32_t version) { latestVersion_ = version; }
     int32_t latestVersion() const { return latestVersion_; }
@@ -169,6 +172,7 @@ private:
 
     // Tests change these while worker threads answer requests.
     std::atomic<int64_t> startingMoney_{20000};
+    std::atomic<int32_t> startingCoins_{0};
     std::atomic<int32_t> latestVersion_{87};
     std::atomic<int32_t> minimumVersion_{0};
     // May be replaced while the server runs (tests do). Copied out under the

@@ -83,12 +83,11 @@ TEST(MinigamesE2E, SlotSpinsByLeverAndButtonKeepBothSidesEqual) {
 
 TEST(MinigamesE2E, LotteryStopsOnTheRecordedSectorAndTooFewCoinsOpenTheStore) {
     ClientHarness h;
+    h.servers().web().setStartingCoins(25);
     signIn(h);
     const int64_t uid = me()->getUserID();
     devserver::MinigameStore games(h.servers().store());
-    ASSERT_TRUE(h.servers().store().adjustCoins(uid, 25, "e2e starting coins"));
-    UserModel::getInstance()->loadUserChip();
-    ASSERT_TRUE(h.stepUntil([] { return me()->getZrCoin() == 25; }, 120));
+    ASSERT_EQ(me()->getZrCoin(), 25) << "the new account's starting coins";
     const int64_t startChips = h.servers().store().money(uid);
 
     ClientHarness::tap(hall()->getLotteryButton());
@@ -130,6 +129,7 @@ TEST(MinigamesE2E, LotteryStopsOnTheRecordedSectorAndTooFewCoinsOpenTheStore) {
     ClientHarness::tap(dialog->getWheel()->getTurnBtn());
     h.stepUntil([] { return false; }, 30);
     EXPECT_TRUE(dialog->getStore()->isShown());
+    EXPECT_EQ(dialog->getStore()->itemCount(), 3u) << "the host catalogue's coin packs";
     EXPECT_EQ(h.servers().web().servedCount("User.php", "lottery"), served);
     EXPECT_EQ(games.lotteryTotals(uid).count, 1);
     EXPECT_EQ(h.servers().store().coins(uid), 15);

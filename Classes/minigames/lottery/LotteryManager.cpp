@@ -1,20 +1,17 @@
 #include "minigames/lottery/LotteryManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/AudioManager.h"
 #include "app/SoundConstants.h"
 #include "engine/Log.h"
-#include "host/HostCalls.h"
 #include "lobby/ChipCounter.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
 #include "minigames/lottery/LotteryDialog.h"
 #include "minigames/lottery/LotteryStoreDialog.h"
 #include "minigames/lottery/LotteryTrunTable.h"
-#include "net/gateway/RequestController.h"
+#include "rewards/ShopManager.h"
 #include "table/MainGameManager.h"
 
 namespace {
@@ -33,7 +30,6 @@ void LotteryManager::initDialog(engine::Node* parent) {
     if (!parent) return;
     if (dialog_ && dialog_->getParent() == parent) return;
     clearDialog();
-    if (items_.empty()) loadItemsFromCatalogue();
     dialog_ = LotteryDialog::create();
     parent->addChild(dialog_, kDialogZ);
 }
@@ -127,50 +123,14 @@ void LotteryManager::showResult() {
 
 void LotteryManager::showLotteryStoreDialog() {
     if (!dialog_) initDialog(HallManager::getInstance()->getHallLayer());
-    if (dialog_) dialog_->showLotteryStoreDialog();
+    if (!dialog_) return;
+    // The store lives in the lottery dialog: opened straight from the lobby,
+    // the wheel comes up under it, where the bought coins are spent.
+    if (!dialog_->isShown()) showDialog();
+    dialog_->showLotteryStoreDialog();
 }
 
-void LotteryManager::loadItemsFromCatalogue() {
-    // The shop's catalogue owner reads the other lists; the coin packs are read here.
-    const std::string text = ChargeIdUtil::getChargeIdData();
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        if (!text.empty()) ENGINE_LOG_WARN(kTag, "charge catalogue does not parse");
-        return;
-    }
-    const auto it = doc.find("lotteryData");
-    if (it == doc.end() || !it->is_array()) return;
-    auto number = [](const nlohmann::json& o, const char* key) -> int32_t {
-        const auto v = o.find(key);
-        if (v == o.end()) return -1;
-        if (v->is_number_integer()) return v->get<int32_t>();
-        if (v->is_string()) {
-            try {
-                return std::stoi(v->get<std::string>());
-            } catch (...) {
-                return -1;
-            }
-        }
-        return -1;
-    };
-    std::vector<std::unique_ptr<LotteryItemData>> items;
-    for (const auto& o : *it) {
-        if (!o.is_object()) continue;
-        const auto id = o.find("chargeId");
-        items.push_back(std::make_unique<LotteryItemData>(id != o.end() && id->is_string() ? id->get<std::string>() : "",
-                                                          number(o, "chip"), number(o, "extarChip"), number(o, "price")));
-    }
-    items_ = std::move(items);
-}
-
-void LotteryManager::buyItem(int i) {
-    if (i < 0 || i >= static_cast<int>(items_.size())) return;
-    const User* user = UserModel::getInstance()->getUser();
-    if (!user || user->getUserID() <= 0) return;
-    const LotteryItemData& item = *items_[static_cast<size_t>(i)];
-    BuyUtil::buyItemInMainThread(item.getItemID(), std::to_string(user->getUserID()),
-                                 RequestController::getInstance()->getServerTime(), item.getPrice());
-}
+void LotteryManager::buyItem(int i) { ShopManager::getInstance()->buyLotteryItem(i); }
 
 void LotteryManager::lotteryReply(const JSONNode& r) {
     const int64_t spin = sentSpins_.empty() ? -1 : sentSpins_.front();

@@ -48,11 +48,11 @@ public:
     size_t typeCount() const { return cfgs_.size(); }
     void setLotteryCfgs(std::vector<std::unique_ptr<LotteryData>> cfgs);
     void clearLotteryCfgs() { cfgs_.clear(); }
+    // The store's coin packs: ChargeIdsConfig sets them from the host's
+    // charge catalogue ("lotteryData").
     void setLotteryItemData(std::vector<std::unique_ptr<LotteryItemData>> items) { items_ = std::move(items); }
     void clearLotteryItemData() { items_.clear(); }
-    // The coin packs of the host's charge catalogue ("lotteryData").
-    void loadItemsFromCatalogue();
-    // Starts the store purchase of pack i.
+    // Buys pack i through the shop's purchase (the receipt check credits the coins).
     void buyItem(int i);
 
     // Replies (UserModel).

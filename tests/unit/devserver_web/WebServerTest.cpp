@@ -138,6 +138,19 @@ TEST_F(WebServerTest, SameDeviceSignsInToTheSameAccountAndEndsTheOldSession) {
     EXPECT_NE(guest("device-2").userId, first.userId);
 }
 
+TEST_F(WebServerTest, NewAccountsStartWithTheConfiguredCoinsOnce) {
+    server->setStartingCoins(25);
+    Json first = login(loginArgs("device-1"))["result"][1];
+    const int64_t uid = first[0];
+    EXPECT_EQ(first[19], 25);
+    EXPECT_EQ(store->coins(uid), 25);
+    EXPECT_EQ(store->loggedCoins(uid, "start"), 25) << "the coin log accounts for them";
+    EXPECT_EQ(login(loginArgs("device-1"))["result"][1][19], 25) << "not given again";
+    EXPECT_EQ(store->coins(uid), 25);
+    server->setStartingCoins(0);
+    EXPECT_EQ(login(loginArgs("device-2"))["result"][1][19], 0);
+}
+
 TEST_F(WebServerTest, LoginRefusals) {
     server->setMinimumVersion(0);
     struct Case {

@@ -61,6 +61,7 @@ public:
         record(l.showLotteryDialog);
         record(l.lotteryDialogVisible);
         record(l.clearLotteryDialog);
+        record(l.showLotteryStoreDialog);
         record(l.refreshSocialLists);
         record(l.hasNewGift);
         record(l.markMessagesForUpdate);

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
+#include "account/ClientWiring.h"
 #include "app/UIButton.h"
 #include "engine/Label.h"
+#include "net/gateway/Command.h"
 #include "minigames/lottery/LotteryDialog.h"
 #include "minigames/lottery/LotteryManager.h"
 #include "minigames/lottery/LotteryStoreDialog.h"
 #include "minigames/lottery/LotteryTrunTable.h"
+#include "rewards/ChargeIdsConfig.h"
+#include "rewards/PurchaseModel.h"
 #include "unit/lobby/LobbyFixture.h"
 
 namespace {
@@ -181,6 +187,46 @@ TEST_F(LotteryTest, AnOldReplyDoesNotBrakeTheNextWheel) {
     deliver("[0,9,20014,10]");
     runUntilStopped();
     EXPECT_LE(circularDistance(dialog()->getWheel()->getRotationDegrees(), 24.0f * 9), 10.0f);
+}
+
+TEST_F(LotteryTest, TheStoreSellsTheCataloguesCoinPacksThroughTheShopsPurchase) {
+    std::ifstream in(VP_SOURCE_DIR "/platform/desktop/charge_catalogue.json");
+    std::stringstream catalogue;
+    catalogue << in.rdbuf();
+    ASSERT_TRUE(ChargeIdsConfig::getInstance()->parse(catalogue.str()));
+    open();
+    tap(dialog()->getBetPanel()->getAddButton());
+    engine::testing::runFrames(20);
+    LotteryStoreDialog* store = dialog()->getStore();
+    ASSERT_TRUE(store->isShown());
+    ASSERT_EQ(store->itemCount(), 3u);
+    tap(store->getPurchaseBtn(1));
+    ASSERT_EQ(host->countOf("buyItem"), 1u);
+    const JSONNode buy = JSONNode::parse(host->calls().back().arg);
+    EXPECT_EQ(buy["itemId"], "vp.coins.2");
+    EXPECT_EQ(buy["price"], 99);
+    EXPECT_EQ(buy["uid"], std::to_string(kUid));
+
+    // The coins arrive through the receipt check, as for any purchase.
+    PurchaseModel* purchase = PurchaseModel::getInstance();
+    purchase->purchaseSuccess(99, R"({"receipt":"R-1","signature":"S-1"})");
+    EXPECT_EQ(frontCommand(), R"(Security.php.verifyPurchaseTHIOS["8101","R-1","S-1"])");
+    Command cmd(purchase, "Security.php", "verifyPurchaseTHIOS", JSONNode::array());
+    purchase->processResult("verifyPurchaseTHIOS",
+                            JSONNode::array({0, "vp1", "vp.coins.2", 0, 0, 9900, "sbx-1", 0, kUid, 0, 45}), &cmd);
+    engine::testing::runFrames(2);
+    EXPECT_EQ(dialog()->getBetPanel()->getCoinLabel()->getString(), "45");
+}
+
+TEST_F(LotteryTest, TheLobbysStoreHookOpensTheStoreOverTheLobby) {
+    ClientWiring::wire();
+    HallLinks::get().showLotteryStoreDialog();
+    engine::testing::runFrames(20);
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_EQ(dialog()->getParent(), hall()->getHallLayer());
+    EXPECT_TRUE(dialog()->isShown());
+    EXPECT_TRUE(dialog()->getStore()->isShown());
+    EXPECT_TRUE(dialog()->getStore()->isVisible());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/UIButton.h"
 #include "host/HostCallbacks.h"
 #include "host/HostPlatform.h"
+#include "minigames/lottery/LotteryManager.h"
 #include "net/gateway/Command.h"
 #include "rewards/ChargeIdsConfig.h"
 #include "rewards/PurchaseModel.h"
@@ -59,13 +60,14 @@ TEST_F(ShopTest, CatalogueOrderAndTooSmallCatalogues) {
     EXPECT_EQ(items[7].getChips(), 9000000);
     EXPECT_EQ(ChargeIdsConfig::getInstance()->getClientType(), 6);
     EXPECT_TRUE(ChargeIdsConfig::getInstance()->getCurrencyType());
-    EXPECT_EQ(ChargeIdsConfig::getInstance()->getLotteryItems().size(), 3u);
+    EXPECT_EQ(LotteryManager::getInstance()->getLotteryItemData().size(), 3u) << "the lottery's coin packs";
 
     // Six members or fewer: asked again, then an empty shop.
     host->answer(HostClass::CHARGE_ID_CONFIG, "getChargeIdData", R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6})");
     ChargeIdsConfig::getInstance()->initChargeIdData();
     EXPECT_EQ(host->countOf("getChargeIdData"), 1u + ChargeIdsConfig::MAX_RETRIES);
     EXPECT_TRUE(shop()->getItemData().empty());
+    EXPECT_TRUE(LotteryManager::getInstance()->getLotteryItemData().empty());
     shop()->buyShopItem(0);
     EXPECT_TRUE(bought().empty()) << "a button without a product buys nothing";
 }
