@@ -121,15 +121,23 @@ bool WebServer::verifyFacebook(const std::string& id, const std::string& token) 
     return verifier && !id.empty() && verifier(id, token);
 }
 
-void WebServer::countServed(const std::string& className, const std::string& function) const {
+void WebServer::countServed(const std::string& className, const std::string& function,
+                            const Json* arguments) const {
     std::lock_guard<std::mutex> lock(servedMutex_);
     ++served_[{className, function}];
+    if (arguments) lastArguments_[{className, function}] = *arguments;
 }
 
 int64_t WebServer::servedCount(const std::string& className, const std::string& function) const {
     std::lock_guard<std::mutex> lock(servedMutex_);
     auto it = served_.find({className, function});
     return it == served_.end() ? 0 : it->second;
+}
+
+Json WebServer::lastArguments(const std::string& className, const std::string& function) const {
+    std::lock_guard<std::mutex> lock(servedMutex_);
+    auto it = lastArguments_.find({className, function});
+    return it == lastArguments_.end() ? Json() : it->second;
 }
 
 bool WebServer::start(const std::string& host, int port) {
@@ -258,8 +266,8 @@ Json WebServer::handleBatch(const Json& args) const {
             results.push_back(Json::array({CommandRegistry::kUnknownCommand}));
             continue;
         }
-        countServed(command[0].get<std::string>(), command[1].get<std::string>());
         const Json commandArgs = command.size() >= 3 ? command[2] : Json::array();
+        countServed(command[0].get<std::string>(), command[1].get<std::string>(), &commandArgs);
         try {
             results.push_back((*handler)(ctx, commandArgs));
         } catch (const std::exception& e) {

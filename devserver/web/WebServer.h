@@ -145,6 +145,9 @@ public:
     // ("LoginTH", "processLogin"). Commands the server does not know are not
     // counted. Any thread.
     int64_t servedCount(const std::string& className, const std::string& function) const;
+    // The arguments the last dispatched batch command [className, function]
+    // came with; null when none was. Any thread.
+    Json lastArguments(const std::string& className, const std::string& function) const;
 
 private:
     Json handleBatch(const Json& args) const;
@@ -152,7 +155,8 @@ private:
     // What the account platform hands the client with a checked password:
     // the login command takes an e-mail account only with it.
     std::string platformTokenFor(const std::string& accountId) const;
-    void countServed(const std::string& className, const std::string& function) const;
+    void countServed(const std::string& className, const std::string& function,
+                     const Json* arguments = nullptr) const;
     template <class Hook>
     Hook hook(const Hook& h) const {
         std::lock_guard<std::mutex> lock(hooksMutex_);
@@ -188,6 +192,7 @@ private:
     // Keys come from the registry or the login target only, so the map stays small.
     mutable std::mutex servedMutex_;
     mutable std::map<std::pair<std::string, std::string>, int64_t> served_;
+    mutable std::map<std::pair<std::string, std::string>, Json> lastArguments_;
 };
 
 }  // namespace devserver

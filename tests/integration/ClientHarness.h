@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "account/ClientWiring.h"
 #include "app/AppDelegate.h"
 #include "common/ClientConfig.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Node.h"
@@ -34,7 +36,19 @@ constexpr int64_t kStartingMoney = 20000;
 
 class ClientHarness {
 public:
-    explicit ClientHarness(const devserver::TableServerOptions& table = {}) {
+    // With `steppedClock` every reader of engine::clock() (client and servers)
+    // sees time move by one frame per frame() and stand still otherwise, so
+    // polls and timers count stepped seconds instead of the machine's.
+    explicit ClientHarness(const devserver::TableServerOptions& table = {}, bool steppedClock = false) {
+        if (steppedClock) {
+            const engine::SystemClock system;
+            engine::ManualClock& c = steppedClockInstance();
+            c.setWallMillis(system.wallMillis());
+            c.advanceMonotonicMicros(system.monotonicMicros() - c.monotonicMicros());
+            wallStart_ = c.wallMillis();
+            monoStart_ = c.monotonicMicros();
+            clockScope_.emplace(c);
+        }
         engine::FileUtils::getInstance()->setWritablePath(dir_);
         engine::Settings::getInstance()->reload();
         serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney);
@@ -86,6 +100,11 @@ public:
 
     // One frame, then a short bounded wait for a gateway reply.
     void frame() {
+        if (clockScope_) {
+            engine::ManualClock& c = steppedClockInstance();
+            c.advanceMonotonicMicros(kFrameMicros);
+            c.setWallMillis(wallStart_ + (c.monotonicMicros() - monoStart_) / 1000);
+        }
         engine::Director::getInstance()->mainLoop(kFrame);
         ++frames_;
         RequestController::getInstance()->waitForResults(1, std::chrono::milliseconds(2));
@@ -121,8 +140,20 @@ public:
     }
 
 private:
+    static constexpr int64_t kFrameMicros = 16'667;
+    // Lives to the end of the process: threads that outlast the harness may
+    // still read it after the previous clock was put back.
+    static engine::ManualClock& steppedClockInstance() {
+        static engine::ManualClock clock;
+        return clock;
+    }
+
     // Declared first: the folder goes last, after the servers closed their database.
     testsupport::TempDir tempDir_{"vp-e2e"};
+    // Put back after the servers and the host stopped.
+    std::optional<engine::ScopedClock> clockScope_;
+    int64_t wallStart_ = 0;
+    int64_t monoStart_ = 0;
     const std::string dir_ = tempDir_.path();
     app::EmbeddedServers servers_;
     bool serversUp_ = false;

@@ -1,7 +1,7 @@
 // Chat and gifts at a real table: the client signs in through the cover and
 // sits down; a scripted socket peer with its own account joins the same desk.
 // Phrases, Thai text, the peer's reply, a gift by touches and a gift after the
-// peer left, then a lost configuration file filled again.
+// peer left, then a lost configuration file filled again at the next sign-in.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -21,16 +21,18 @@
 #include "account/ConfigModel.h"
 #include "account/CoverLayer.h"
 #include "account/CoverManager.h"
-#include "account/AccountLinks.h"
+#include "account/LoginManager.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/UIButton.h"
 #include "devserver/store/AccountStore.h"
+#include "devserver/web/WebServer.h"
 #include "engine/EditBox.h"
 #include "lobby/DeskList.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
 #include "storage/ConfigFile.h"
+#include "storage/LocalDataManager.h"
 #include "table/ChatManager.h"
 #include "table/MainGameLayer.h"
 #include "table/MainGameManager.h"
@@ -284,15 +286,31 @@ TEST(TableChatGiftTest, ChatAndGiftsBetweenTheClientAndASocketPeer) {
     EXPECT_EQ(store.money(uid), serverLeft);
     EXPECT_EQ(user->getUserMoney(), clientLeft);
 
-    // A lost configuration file: the next sign-in's request fills the lists again.
+    // A lost configuration file: back in the lobby the player signs out and in
+    // again as the guest; the sign-in asks with version 0 and the server's
+    // answer fills the lists and the file again.
+    game->exitMainGame();
+    ASSERT_TRUE(h.stepUntil([] {
+        autoPlay();
+        return lobbyShown();
+    }));
+    ASSERT_GT(LocalDataManager::getInstance()->readConfigVersion(), 0) << "the first sign-in stored a version";
     std::filesystem::remove(ConfigFile::localPath());
     std::filesystem::remove(ConfigFile::tempPath());
-    AccountLinks::get().loadConfigs();
-    EXPECT_TRUE(ConfigModel::getInstance()->getGiftConfigs().empty());
-    EXPECT_TRUE(h.stepUntil([&] {
-        autoPlay();
-        return !ConfigModel::getInstance()->getGiftConfigs().empty();
+    const devserver::WebServer& web = h.servers().web();
+    const int64_t configRequests = web.servedCount("User.php", "loadGlobalConfigsAll");
+    const int64_t firstSession = user->getSessionID();
+    LoginManager::getInstance()->logout();
+    CoverManager::getInstance()->cleanLayer();
+    ASSERT_TRUE(h.stepUntil(coverShown));
+    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
+    ASSERT_TRUE(h.stepUntil([firstSession] {
+        return lobbyShown() && UserModel::getInstance()->getUser()->getSessionID() != firstSession;
     }));
+    ASSERT_TRUE(h.stepUntil([&] { return web.servedCount("User.php", "loadGlobalConfigsAll") > configRequests; }));
+    EXPECT_EQ(web.lastArguments("User.php", "loadGlobalConfigsAll"), devserver::Json::array({0}));
+    ASSERT_TRUE(h.stepUntil([] { return !ConfigModel::getInstance()->getGiftConfigs().empty(); }));
+    EXPECT_EQ(ConfigModel::getInstance()->getGiftConfig(0, slot)->getGiftPrice(), price);
     EXPECT_TRUE(ConfigFile::read().has_value());
 }
 
