@@ -227,20 +227,26 @@ void PictureHost::registerRoutes(httplib::Server& http) {
     http.Post("/icon/Upload.php", [this](const httplib::Request& req, httplib::Response& res) {
         if (!req.is_multipart_form_data() || !req.has_file("uid") || !req.has_file("sid") || !req.has_file("file"))
             return answerText(res, kUploadMalformed, "uid, sid and file expected");
-        int64_t uid = 0, sid = 0;
-        if (!readId(req.get_file_value("uid").content, uid) || !readId(req.get_file_value("sid").content, sid))
-            return answerText(res, kUploadMalformed, "uid and sid must be numbers");
-        if (!store_.checkSession(uid, sid)) return answerText(res, kUploadSessionInvalid, "session invalid");
-        const std::string& bytes = req.get_file_value("file").content;
-        if (bytes.size() > kMaxUploadBytes) return answerText(res, kUploadTooLarge, "file too large");
-        // Judged by the bytes, whatever type the client declared.
-        if (!engine::isWholePicture(bytes)) return answerText(res, kUploadNotPicture, "not a PNG or JPEG picture");
-        const auto id = store_.storeUploadedIcon(uid, bytes);
-        if (!id) return answerText(res, kUploadStoreFailed, "cannot store the picture");
-        ENGINE_LOG_INFO(kTag, "avatar %lld uploaded for user %lld (%zu bytes)", static_cast<long long>(*id),
-                        static_cast<long long>(uid), bytes.size());
-        answerText(res, kUploadOk, std::to_string(*id));
+        res.set_content(handleUpload(req.get_file_value("uid").content, req.get_file_value("sid").content,
+                                     req.get_file_value("file").content),
+                        "text/plain");
     });
+}
+
+std::string PictureHost::handleUpload(const std::string& uidText, const std::string& sidText,
+                                      const std::string& bytes) const {
+    auto reply = [](int code, const std::string& text) { return std::to_string(code) + "|" + text; };
+    int64_t uid = 0, sid = 0;
+    if (!readId(uidText, uid) || !readId(sidText, sid)) return reply(kUploadMalformed, "uid and sid must be numbers");
+    if (!store_.checkSession(uid, sid)) return reply(kUploadSessionInvalid, "session invalid");
+    if (bytes.size() > kMaxUploadBytes) return reply(kUploadTooLarge, "file too large");
+    // Judged by the bytes, whatever type the client declared.
+    if (!engine::isWholePicture(bytes)) return reply(kUploadNotPicture, "not a PNG or JPEG picture");
+    const auto id = store_.storeUploadedIcon(uid, bytes);
+    if (!id) return reply(kUploadStoreFailed, "cannot store the picture");
+    ENGINE_LOG_INFO(kTag, "avatar %lld uploaded for user %lld (%zu bytes)", static_cast<long long>(*id),
+                    static_cast<long long>(uid), bytes.size());
+    return reply(kUploadOk, std::to_string(*id));
 }
 
 }  // namespace devserver

@@ -43,6 +43,10 @@ public:
 
     void registerRoutes(httplib::Server& http);
 
+    // The avatar upload's answer ("<code>|<text>") to the form's three fields,
+    // as the route hands them over (public so it can be driven without a socket).
+    std::string handleUpload(const std::string& uidText, const std::string& sidText, const std::string& bytes) const;
+
     // Gift and collection pictures the host draws.
     void setGiftNames(std::set<std::string> names);
     bool hasGift(const std::string& name) const;

@@ -38,6 +38,7 @@
 #include "account/UserModel.h"
 #include "devserver/store/AccountStore.h"
 #include "devserver/table/TableServer.h"
+#include "devserver/web/PictureHost.h"
 #include "devserver/web/WebServer.h"
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"
@@ -317,7 +318,9 @@ void captureWeb(devserver::WebServer& web, int64_t uid, int64_t session) {
     account.push_back("g" + login.dump());
     writeSeed("web_requests", "email_account", join(account));
 
-    const std::string purchase = Json{{"userId", uid}, {"sessionId", session}, {"chargeId", "capture-1"},
+    // The sandbox hands out a signed receipt for a catalogue product; a
+    // "chips" field is ignored, but stays in the seed as a client might send it.
+    const std::string purchase = Json{{"userId", uid}, {"sessionId", session}, {"chargeId", "vp.chips.1"},
                                       {"chips", 5000}}.dump();
     auto res = http.Post("/sandbox/purchase", purchase, "application/json");
     if (!res || Json::parse(res->body).value("ok", false) != true) fail("the purchase was refused");
@@ -325,6 +328,11 @@ void captureWeb(devserver::WebServer& web, int64_t uid, int64_t session) {
     fuzzsupport::replaceAll(marked, std::to_string(session), "\"@SESSION@\"");
     fuzzsupport::replaceAll(marked, "\"userId\":" + std::to_string(uid), "\"userId\":\"@USER@\"");
     writeSeed("web_requests", "purchase_twice", "p" + marked + std::string(fuzzsupport::kSeparator) + "p" + marked);
+    // The avatar upload form (uid, sid, file a line each): a picture the
+    // picture host draws, then bytes that are no picture.
+    writeSeed("web_requests", "avatar_upload",
+              "f@USER@\n@SESSION@\n" + devserver::PictureHost::drawGift("gift_rose") +
+                  std::string(fuzzsupport::kSeparator) + "f@USER@\n@SESSION@\nnot a picture");
 }
 
 // ---- gateway replies ------------------------------------------------------

@@ -79,6 +79,10 @@ void audit() {
         {"an account without a device or platform id",
          "SELECT COUNT(*) FROM users WHERE bot = 0 AND device_id = '' AND account_id = ''"},
         {"a purchase credited twice", "SELECT COUNT(*) - COUNT(DISTINCT charge_id) FROM purchases"},
+        {"an uploaded avatar of no account", "SELECT COUNT(*) FROM uploaded_icons WHERE user_id NOT IN (SELECT id FROM users)"},
+        {"an avatar naming an upload that is not stored",
+         "SELECT COUNT(*) FROM users WHERE CAST(avatar AS INTEGER) >= 101 AND avatar GLOB '[0-9]*' "
+         "AND CAST(avatar AS INTEGER) NOT IN (SELECT id FROM uploaded_icons)"},
     };
     for (const Check& c : checks) {
         if (queryInt(db, c.sql) != 0) {
@@ -130,6 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 'p':
                     (void)server.handlePurchase(body);
                     break;
+                case 'f': {
+                    // The upload form's fields, one a line: uid, sid, then the file's bytes.
+                    const size_t a = body.find('\n');
+                    const size_t b = a == std::string::npos ? a : body.find('\n', a + 1);
+                    if (b == std::string::npos) break;
+                    (void)server.pictures().handleUpload(body.substr(0, a), body.substr(a + 1, b - a - 1),
+                                                         body.substr(b + 1));
+                    break;
+                }
                 default:
                     break;
             }
