@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ShotSupport.h"
 #include "account/User.h"
 #include "account/UserModel.h"
 #include "app/RUtils.h"
@@ -16,7 +17,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "engine/render/Renderer.h"
 #include "engine/testing/FrameStepper.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
@@ -32,52 +32,17 @@ namespace {
 
 void usage() { std::fprintf(stderr, "usage: minigames-shot [--dir DIR] [--scale S]\n"); }
 
-class Shooter {
-public:
-    Shooter(std::string dir, float scale) : dir_(std::move(dir)) {
-        renderer_.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale),
-                                                       scale, scale, 0.f, 0.f});
-    }
-    bool shoot(engine::Scene& scene, const std::string& name) {
-        renderer_.render(scene);
-        const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
-        if (!renderer_.writePng(path)) {
-            std::fprintf(stderr, "minigames-shot: could not write %s\n", path.c_str());
-            return false;
-        }
-        std::error_code ec;
-        const auto abs = std::filesystem::absolute(path, ec);
-        std::printf("%s\n", ec ? path.c_str() : abs.string().c_str());
-        return true;
-    }
-
-private:
-    std::string dir_;
-    engine::render::Renderer renderer_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = "minigames-shots";
-    float scale = 1.f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--dir" && i + 1 < argc) dir = argv[++i];
-        else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
-        else {
-            usage();
-            return 2;
-        }
-    }
-    if (!(scale > 0.f && scale <= 8.f)) {
+    shot::Options options;
+    if (!shot::parseOptions(argc, argv, "minigames-shots", options)) {
         usage();
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string data = (std::filesystem::path(dir) / "data/").string();
-    std::filesystem::create_directories(data, ec);
+    const std::string& dir = options.dir;
+    const std::string data = shot::prepareFolders(dir);
 
     engine::render::installEngineHooks();
     engine::FileUtils::getInstance()->setWritablePath(data);
@@ -113,7 +78,7 @@ int main(int argc, char** argv) {
     auto* director = engine::Director::getInstance();
     director->runWithScene(scene);
     engine::testing::runFrames(2);
-    Shooter shots(dir, scale);
+    shot::Shooter shots("minigames-shot", dir, options.scale);
     bool ok = true;
 
     SlotManager* slot = SlotManager::getInstance();

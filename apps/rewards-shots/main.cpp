@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ShotSupport.h"
 #include "account/AccountLinks.h"
 #include "account/ConfigModel.h"
 #include "account/User.h"
@@ -23,7 +24,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "engine/render/Renderer.h"
 #include "engine/testing/FrameStepper.h"
 #include "lobby/DeskConfigManager.h"
 #include "lobby/HallLayer.h"
@@ -46,30 +46,6 @@ namespace {
 
 void usage() { std::fprintf(stderr, "usage: rewards-shots [--out DIR] [--scale S]\n"); }
 
-class Shooter {
-public:
-    Shooter(std::string dir, float scale) : dir_(std::move(dir)) {
-        renderer_.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale),
-                                                       scale, scale, 0.f, 0.f});
-    }
-    bool shoot(engine::Scene& scene, const std::string& name) {
-        engine::testing::advance(0.5f);
-        renderer_.render(scene);
-        const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
-        if (!renderer_.writePng(path)) {
-            std::fprintf(stderr, "rewards-shots: could not write %s\n", path.c_str());
-            return false;
-        }
-        std::error_code ec;
-        const auto abs = std::filesystem::absolute(path, ec);
-        std::printf("%s\n", ec ? path.c_str() : abs.string().c_str());
-        return true;
-    }
-
-private:
-    std::string dir_;
-    engine::render::Renderer renderer_;
-};
 
 JSONNode missionLists(int32_t now) {
     auto plain = [](int id, const char* text, int64_t reward, int state, int64_t cur, int64_t total, int64_t share,
@@ -88,25 +64,13 @@ JSONNode missionLists(int32_t now) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = "rewards-shots";
-    float scale = 1.f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if ((a == "--out" || a == "--dir") && i + 1 < argc) dir = argv[++i];
-        else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
-        else {
-            usage();
-            return 2;
-        }
-    }
-    if (!(scale > 0.f && scale <= 8.f)) {
+    shot::Options options;
+    if (!shot::parseOptions(argc, argv, "rewards-shots", options)) {
         usage();
         return 2;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    const std::string data = (std::filesystem::path(dir) / "data/").string();
-    std::filesystem::create_directories(data, ec);
+    const std::string& dir = options.dir;
+    const std::string data = shot::prepareFolders(dir);
 
     engine::render::installEngineHooks();
     engine::FileUtils::getInstance()->setWritablePath(data);
@@ -132,7 +96,7 @@ int main(int argc, char** argv) {
     ShopManager* shop = ShopManager::getInstance();
     HallManager* hall = HallManager::getInstance();
     RewardDialogs* dialogs = RewardDialogs::getInstance();
-    Shooter shots(dir, scale);
+    shot::Shooter shots("rewards-shots", dir, options.scale);
     bool ok = true;
     auto* director = engine::Director::getInstance();
     engine::RefPtr<engine::Scene> scene;

@@ -1,0 +1,66 @@
+#pragma once
+// What the headless screenshot tools share: their options (--dir DIR and
+// --scale S), the output and data folders, and a writer that draws the
+// running scene into DIR/<name>.png and prints the PNG's path.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/render/Renderer.h"
+
+namespace shot {
+
+struct Options {
+    std::string dir;
+    float scale = 1.f;
+};
+
+// --dir DIR (or --out DIR) and --scale S; false on anything else or a scale outside (0, 8].
+inline bool parseOptions(int argc, char** argv, const std::string& defaultDir, Options& out) {
+    out.dir = defaultDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--dir" || a == "--out") && i + 1 < argc) out.dir = argv[++i];
+        else if (a == "--scale" && i + 1 < argc) out.scale = std::strtof(argv[++i], nullptr);
+        else return false;
+    }
+    return out.scale > 0.f && out.scale <= 8.f;
+}
+
+// Makes the output folder and its data/ folder (the tool's writable path); returns the latter.
+inline std::string prepareFolders(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const std::string data = (std::filesystem::path(dir) / "data/").string();
+    std::filesystem::create_directories(data, ec);
+    return data;
+}
+
+class Shooter {
+public:
+    Shooter(std::string tool, std::string dir, float scale) : tool_(std::move(tool)), dir_(std::move(dir)) {
+        renderer_.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale),
+                                                       scale, scale, 0.f, 0.f});
+    }
+    bool shoot(engine::Scene& scene, const std::string& name) {
+        renderer_.render(scene);
+        const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
+        if (!renderer_.writePng(path)) {
+            std::fprintf(stderr, "%s: could not write %s\n", tool_.c_str(), path.c_str());
+            return false;
+        }
+        std::error_code ec;
+        const auto abs = std::filesystem::absolute(path, ec);
+        std::printf("%s\n", ec ? path.c_str() : abs.string().c_str());
+        return true;
+    }
+
+private:
+    std::string tool_;
+    std::string dir_;
+    engine::render::Renderer renderer_;
+};
+
+}  // namespace shot
