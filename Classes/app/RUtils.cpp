@@ -23,3 +23,11 @@ const std::string& RUtils::getString(int n) const {
     }
     return strings_[static_cast<size_t>(n)];
 }
+
+std::string RUtils::fill(const std::string& format, const std::string& value) {
+    const size_t at = format.find("%s");
+    if (at == std::string::npos) return format;
+    std::string out = format;
+    out.replace(at, 2, value);
+    return out;
+}

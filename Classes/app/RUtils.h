@@ -20,6 +20,8 @@ public:
     const std::string& getString(R::string::name n) const;
     // For indices computed at run time (a casino or hand-category offset).
     const std::string& getString(int n) const;
+    // An entry's first "%s" replaced by `value`; a text without one is kept as it is.
+    static std::string fill(const std::string& format, const std::string& value);
 
 private:
     RUtils() = default;

@@ -52,14 +52,6 @@ constexpr const char* kCoinsCaption = " เหรียญ";
 
 const std::string& text(int id) { return RUtils::getInstance()->getString(id); }
 
-std::string fill(const std::string& format, const std::string& value) {
-    const auto at = format.find("%s");
-    if (at == std::string::npos) return format + value;
-    std::string out = format;
-    out.replace(at, 2, value);
-    return out;
-}
-
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -131,7 +123,7 @@ bool BankruptcyDialog::initBankruptcy() {
 void BankruptcyDialog::initBeforeShow() {
     HallManager* hall = HallManager::getInstance();
     const bool coin = hall->getZrcoinBankruptcyEnable();
-    message_->setString(fill(text(R::string::bankruptcy_chances_left),
+    message_->setString(RUtils::fill(text(R::string::bankruptcy_chances_left),
                              coin ? "1" : std::to_string(hall->getBankRuptcyLeft())));
     amount_->setString(coin ? kCoin : PokerUtil::getChipStr(hall->getBankRuptcyChip()));
 }
@@ -375,7 +367,7 @@ void MonthlyCardDialog::initBeforeShow() {
     buy_->setVisible(!owned && shop->getMonthlyBtnEnable());
     if (owned) {
         const int64_t now = RequestController::getInstance()->getServerTime();
-        status_->setString(fill(text(R::string::next_daily_reward),
+        status_->setString(RUtils::fill(text(R::string::next_daily_reward),
                                 timeToMidnight(TimeUtil::getHourUTC(now), TimeUtil::getMinuteUTC(now))));
     } else if (!items.empty()) {
         status_->setString(ShopManager::getOfferPriceText(items[ShopManager::MONTHLY_CARD].getPrice(),

@@ -32,14 +32,6 @@ constexpr const char* kContactCaption = "ติดต่อเรา";
 
 void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK); }
 
-std::string withPercent(const std::string& format, const std::string& value) {
-    const auto at = format.find("%s");
-    if (at == std::string::npos) return format + value;
-    std::string out = format;
-    out.replace(at, 2, value);
-    return out;
-}
-
 }  // namespace
 
 // --- one product -----------------------------------------------------------------
@@ -237,7 +229,7 @@ void ShopLayer::refreshMonthlyCardView() {
     monthly_->setEnabled(m->getMonthlyBtnEnable());
     const int days = m->getMonthlyDayLeft();
     if (days >= 1) {
-        monthlyLabel_->setString(withPercent(RUtils::getInstance()->getString(R::string::days_left),
+        monthlyLabel_->setString(RUtils::fill(RUtils::getInstance()->getString(R::string::days_left),
                                              std::to_string(days)));
     } else if (!items.empty()) {
         monthlyLabel_->setString(ShopManager::getOfferPriceText(items[ShopManager::MONTHLY_CARD].getPrice(),

@@ -24,13 +24,6 @@ constexpr const char* kNo = "ไม่";
 
 void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK); }
 
-std::string fill(const std::string& format, const std::string& value) {
-    const auto at = format.find("%s");
-    if (at == std::string::npos) return format + value;
-    std::string out = format;
-    out.replace(at, 2, value);
-    return out;
-}
 }  // namespace
 
 engine::RefPtr<SpecialOfferDialog> SpecialOfferDialog::create() {
@@ -105,7 +98,7 @@ void SpecialOfferDialog::showConfirm() {
 
 void SpecialOfferDialog::refreshText() {
     if (confirming_) return;
-    message_->setString(fill(RUtils::getInstance()->getString(R::string::lucky_player_offer),
+    message_->setString(RUtils::fill(RUtils::getInstance()->getString(R::string::lucky_player_offer),
                              remainingText(SpecialOfferManager::getInstance()->getRemainingMillis())));
 }
 

@@ -35,12 +35,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// Fills the %s of a string-table text.
-std::string withName(const std::string& pattern, const std::string& name) {
-    const size_t at = pattern.find("%s");
-    return at == std::string::npos ? pattern : pattern.substr(0, at) + name + pattern.substr(at + 2);
-}
-
 MainGameLayer* tableLayer() { return dynamic_cast<MainGameLayer*>(MainGameManager::getInstance()->getTableLayer()); }
 
 int64_t giftPrice(int32_t giftId) {
@@ -164,7 +158,7 @@ void MainGameManager::blockCurPlayer() {
     if (p == nullptr) return;
     BlacklistManager::getInstance()->blockPlayerChat(p->getPlayerUID());
     ChatManager::getInstance()->hideChat(infoIndex_);
-    getTableViews()->showInfoBar(withName(RUtils::getInstance()->getString(R::string::player_blocked),
+    getTableViews()->showInfoBar(RUtils::fill(RUtils::getInstance()->getString(R::string::player_blocked),
                                           p->getPlayerName()),
                                  engine::Color3B(255, 255, 255), kToastSeconds);
     if (MainGameLayer* layer = tableLayer()) layer->refreshPlayerInfo();
@@ -174,7 +168,7 @@ void MainGameManager::unblockCurPlayer() {
     Player* p = getCurInfoPlayer();
     if (p == nullptr) return;
     BlacklistManager::getInstance()->releasePlayerChat(p->getPlayerUID());
-    getTableViews()->showInfoBar(withName(RUtils::getInstance()->getString(R::string::player_unblocked),
+    getTableViews()->showInfoBar(RUtils::fill(RUtils::getInstance()->getString(R::string::player_unblocked),
                                           p->getPlayerName()),
                                  engine::Color3B(255, 255, 255), kToastSeconds);
     if (MainGameLayer* layer = tableLayer()) layer->refreshPlayerInfo();

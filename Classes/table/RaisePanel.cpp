@@ -21,10 +21,7 @@ constexpr float kQuickX = 48;
 constexpr float kQuickWidth = 78;
 
 std::string potShare(const char* share) {
-    std::string text = RUtils::getInstance()->getString(R::string::pot_share);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, share);
-    return text;
+    return RUtils::fill(RUtils::getInstance()->getString(R::string::pot_share), share);
 }
 
 }  // namespace

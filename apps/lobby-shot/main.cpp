@@ -59,14 +59,7 @@ int main(int argc, char** argv) {
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
 
-    engine::render::installEngineHooks();
-    engine::FileUtils::getInstance()->setWritablePath(data);
-    engine::Settings::getInstance()->reload();
-    LocalDataManager::getInstance()->commonDataInit();
-    RUtils::getInstance()->init();
-    UserModel::getInstance()->initUser();
-    User* user = UserModel::getInstance()->getUser();
-    user->userLoginSuccess(7004, 1);
+    User* user = shot::prepareClient(data);
     user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
     user->setUserInfoDetail(128, 96, 12, 1'250'000, 3400, 5000,
                             {Poker(2, 1), Poker(2, 13), Poker(2, 12), Poker(2, 11), Poker(2, 10)});

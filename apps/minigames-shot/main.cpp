@@ -44,15 +44,8 @@ int main(int argc, char** argv) {
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
 
-    engine::render::installEngineHooks();
-    engine::FileUtils::getInstance()->setWritablePath(data);
-    engine::Settings::getInstance()->reload();
-    LocalDataManager::getInstance()->commonDataInit();
-    RUtils::getInstance()->init();
+    User* user = shot::prepareClient(data);
     UserModel* model = UserModel::getInstance();
-    model->initUser();
-    User* user = model->getUser();
-    user->userLoginSuccess(7004, 1);
     user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
     user->setUserMoney(1'234'567);
     user->setZrCoin(1250);

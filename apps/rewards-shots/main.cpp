@@ -72,14 +72,7 @@ int main(int argc, char** argv) {
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
 
-    engine::render::installEngineHooks();
-    engine::FileUtils::getInstance()->setWritablePath(data);
-    engine::Settings::getInstance()->reload();
-    LocalDataManager::getInstance()->commonDataInit();
-    RUtils::getInstance()->init();
-    UserModel::getInstance()->initUser();
-    User* user = UserModel::getInstance()->getUser();
-    user->userLoginSuccess(7004, 1);
+    User* user = shot::prepareClient(data);
     user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
     user->setUserMoney(1'234'567);
     DeskConfigManager::getInstance()->init();

@@ -1,14 +1,21 @@
 #pragma once
 // What the headless screenshot tools share: their options (--dir DIR and
-// --scale S), the output and data folders, and a writer that draws the
-// running scene into DIR/<name>.png and prints the PNG's path.
+// --scale S), the output and data folders, a signed-in client to draw, and a
+// writer that draws the running scene into DIR/<name>.png and prints the
+// PNG's path.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "account/User.h"
+#include "account/UserModel.h"
+#include "app/RUtils.h"
+#include "engine/FileUtils.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/render/Renderer.h"
+#include "storage/LocalDataManager.h"
 
 namespace shot {
 
@@ -36,6 +43,20 @@ inline std::string prepareFolders(const std::string& dir) {
     const std::string data = (std::filesystem::path(dir) / "data/").string();
     std::filesystem::create_directories(data, ec);
     return data;
+}
+
+// The renderer's hooks, the stored settings in `dataDir`, the string table and
+// a signed-in user record, as the client has them after sign-in.
+inline User* prepareClient(const std::string& dataDir) {
+    engine::render::installEngineHooks();
+    engine::FileUtils::getInstance()->setWritablePath(dataDir);
+    engine::Settings::getInstance()->reload();
+    LocalDataManager::getInstance()->commonDataInit();
+    RUtils::getInstance()->init();
+    UserModel::getInstance()->initUser();
+    User* user = UserModel::getInstance()->getUser();
+    user->userLoginSuccess(7004, 1);
+    return user;
 }
 
 class Shooter {
