@@ -359,8 +359,8 @@ void HallManager::updateSNGResult() {
 }
 
 void HallManager::updateSlotButton() {
+    // Read from the layer: a new lobby layer starts without the glow.
     const bool free = HallLinks::get().slotHasFree();
-    if (free == slotGlowOn_ || !layer_) return;
-    slotGlowOn_ = free;
+    if (!layer_ || free == layer_->isGlowing(HallLayer::Glow::Slot)) return;
     layer_->setGlow(HallLayer::Glow::Slot, free);
 }

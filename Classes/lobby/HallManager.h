@@ -198,7 +198,6 @@ private:
     int promotionType_ = -1;
     bool newMsgFlag_ = false;
     bool newGiftFlag_ = false;
-    bool slotGlowOn_ = false;
 
     int sngDeskCount_ = 0;
     int64_t sngCost_ = 0;

@@ -383,6 +383,13 @@ TEST_F(HallManagerTest, GlowsFollowTheMessageGiftMissionAndSlotMarks) {
     links.answers["SlotManager::getHasFree"] = 0;
     engine::testing::runFrames(1);
     EXPECT_FALSE(layer()->isGlowing(HallLayer::Glow::Slot));
+
+    // A free spin still there when the lobby is entered again glows on the new layer.
+    links.answers["SlotManager::getHasFree"] = 1;
+    engine::testing::runFrames(1);
+    leaveLobby();
+    enterLobby();
+    EXPECT_TRUE(layer()->isGlowing(HallLayer::Glow::Slot));
 }
 
 TEST_F(HallManagerTest, ASitAndGoResultIsShownOnce) {
