@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     ShopManager* shop = ShopManager::getInstance();
     HallManager* hall = HallManager::getInstance();
     RewardDialogs* dialogs = RewardDialogs::getInstance();
-    shot::Shooter shots("rewards-shots", dir, options.scale);
+    shot::Shooter shots("rewards-shots", dir, options.scale, 0.5f);
     bool ok = true;
     auto* director = engine::Director::getInstance();
     engine::RefPtr<engine::Scene> scene;

@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/render/Renderer.h"
+#include "engine/testing/FrameStepper.h"
 #include "storage/LocalDataManager.h"
 
 namespace shot {
@@ -59,13 +60,17 @@ inline User* prepareClient(const std::string& dataDir) {
     return user;
 }
 
+// `settleSeconds` of frames run before each shot, for tools that open a
+// dialog and shoot at once (its show animation has to end first).
 class Shooter {
 public:
-    Shooter(std::string tool, std::string dir, float scale) : tool_(std::move(tool)), dir_(std::move(dir)) {
+    Shooter(std::string tool, std::string dir, float scale, float settleSeconds = 0.f)
+        : tool_(std::move(tool)), dir_(std::move(dir)), settleSeconds_(settleSeconds) {
         renderer_.setViewport(engine::render::Viewport{static_cast<int>(800 * scale), static_cast<int>(480 * scale),
                                                        scale, scale, 0.f, 0.f});
     }
     bool shoot(engine::Scene& scene, const std::string& name) {
+        if (settleSeconds_ > 0.f) engine::testing::advance(settleSeconds_);
         renderer_.render(scene);
         const std::string path = (std::filesystem::path(dir_) / (name + ".png")).string();
         if (!renderer_.writePng(path)) {
@@ -81,6 +86,7 @@ public:
 private:
     std::string tool_;
     std::string dir_;
+    float settleSeconds_ = 0.f;
     engine::render::Renderer renderer_;
 };
 
