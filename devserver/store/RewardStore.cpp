@@ -43,6 +43,10 @@ CREATE TABLE IF NOT EXISTS gift_codes (
   chips INTEGER NOT NULL,
   uses_left INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS gift_code_expiry (
+  code TEXT PRIMARY KEY,
+  expires_at INTEGER NOT NULL
+);
 CREATE TABLE IF NOT EXISTS shop_discount (
   id INTEGER PRIMARY KEY CHECK (id = 1),
   percent INTEGER NOT NULL,
@@ -369,10 +373,13 @@ int64_t RewardStore::referralsOf(int64_t userId) const {
     return n;
 }
 
-void RewardStore::addGiftCode(const std::string& code, int64_t chips, int32_t uses) {
+void RewardStore::addGiftCode(const std::string& code, int64_t chips, int32_t uses, int64_t expiresAt) {
     store_.transact([&](AccountStore::Tx& tx) {
-        return tx.exec("INSERT OR REPLACE INTO gift_codes (code, chips, uses_left) VALUES (?, ?, ?)",
-                       {code, chips, int64_t{uses}});
+        if (!tx.exec("INSERT OR REPLACE INTO gift_codes (code, chips, uses_left) VALUES (?, ?, ?)",
+                     {code, chips, int64_t{uses}}))
+            return false;
+        if (expiresAt <= 0) return tx.exec("DELETE FROM gift_code_expiry WHERE code = ?", {code});
+        return tx.exec("INSERT OR REPLACE INTO gift_code_expiry (code, expires_at) VALUES (?, ?)", {code, expiresAt});
     });
 }
 
@@ -383,6 +390,9 @@ RewardStore::Balance RewardStore::redeemGiftCode(int64_t userId, const std::stri
         if (!userExists(tx, userId)) return false;
         const auto rows = tx.rows("SELECT chips, uses_left FROM gift_codes WHERE code = ?", {code});
         if (rows.empty()) return false;
+        // An expired code answers as an unknown one.
+        const auto expiry = tx.rows("SELECT expires_at FROM gift_code_expiry WHERE code = ?", {code});
+        if (!expiry.empty() && i64(expiry[0][0]) <= nowSeconds()) return false;
         const int64_t chips = i64(rows[0][0]);
         b.code = kCodeUsed;
         if (i64(rows[0][1]) <= 0) return false;

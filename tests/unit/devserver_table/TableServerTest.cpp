@@ -26,6 +26,7 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/table/TableServer.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
 
 using namespace devserver;
 
@@ -441,6 +442,7 @@ TEST_F(TableServerTest, PrivateDeskSettingsAreCheckedBeforeAnythingMoves) {
 }
 
 TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
+    engine::LogCapture log;
     startServer();
     SocialStore social(*store_);
     Account owner = account("owner");
@@ -525,9 +527,14 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
     EXPECT_EQ(social.friendRooms(guests[0].id)[0].players, 9);
     EXPECT_EQ(sit(guests[1], "secret"), 30002) << "full";
 
+    // Gifts move chips between accounts while they sit; only the system's are new.
+    ASSERT_EQ(social.sendGift(guests[0].id, owner.id), SocialStore::kOk);
+    ASSERT_EQ(social.claimSystemGift(guests[2].id), SocialStore::kOk);
+    ASSERT_EQ(social.openGifts(guests[2].id, SocialStore::kSystemGiftSender).code, SocialStore::kOk);
     int64_t total = store_->money(owner.id);
     for (const Account& g : guests) total += store_->money(g.id);
-    EXPECT_EQ(total + server_->stats().chipsOnTables, 1'000'000) << "accounts and stacks";
+    EXPECT_EQ(total + server_->stats().chipsOnTables + social.unopenedTotal() - social.mintedTotal(), 1'000'000)
+        << "accounts, stacks and unopened gifts, less what was minted";
 
     // Closing the desk takes it off the web side's lists.
     co->request(50000, Out().i32(deskId).i32(0));
@@ -538,6 +545,8 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
     }
     EXPECT_FALSE(social.friendRooms(guests[0].id)[0].inPrivate);
     EXPECT_TRUE(social.storedPasswordHash(deskId).empty());
+    EXPECT_FALSE(log.contains("secret")) << log.text();
+    EXPECT_FALSE(log.contains(hash));
 }
 
 TEST_F(TableServerTest, FriendRequestAtTheTableTakesTheWebPath) {

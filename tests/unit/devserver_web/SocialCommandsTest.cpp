@@ -386,3 +386,53 @@ TEST_F(SocialCommandsTest, BatchLoadCarriesTheUsersOwnSystemMessages) {
     EXPECT_EQ(batch[25][0][1], kNoon);
     EXPECT_EQ(formDecode(batch[25][0][2]), "ยินดีต้อนรับ");
 }
+
+TEST_F(SocialCommandsTest, InvitationsAndFriendsRoomsComeFromTheStoredDesks) {
+    Session a = guest("a"), b = guest("b"), c = guest("c"), d = guest("d");
+    befriend(a, b);
+    befriend(a, c);
+    befriend(a, d);
+    SocialStore social(*store);
+    social.signedOut(d.userId);
+    const SocialStore::PrivateDesk desk{7, "127.0.0.1", 9123, a.userId, 250, "$argon2id$stand-in"};
+    EXPECT_EQ(social.openPrivateDesk(desk, {b.userId, c.userId, d.userId, 424242, a.userId}),
+              (std::vector<int64_t>{b.userId, c.userId}))
+        << "online friends only";
+    social.setPrivateSeat(7, a.userId, true);
+    social.setPrivateSeat(7, c.userId, true);
+
+    // [inviter name, 0, icon, host, port, desk id, "", facebook id], once.
+    Json inv = call(b, "User.php", "loadInvite");
+    ASSERT_EQ(inv.size(), 1u);
+    EXPECT_EQ(inv[0].size(), 8u);
+    EXPECT_EQ(formDecode(inv[0][3]), "127.0.0.1");
+    EXPECT_EQ(inv[0][4], 9123);
+    EXPECT_EQ(inv[0][5], 7);
+    EXPECT_EQ(inv[0][6], "");
+    EXPECT_TRUE(call(b, "User.php", "loadInvite").empty());
+
+    // a sits at the desk: 12 entries; b does not: 5.
+    Json rooms = friendCmd(a, "checkFriendList");
+    ASSERT_EQ(rooms.size(), 3u);
+    for (const Json& r : rooms) {
+        if (r[0] == c.userId) {
+            ASSERT_EQ(r.size(), 12u);
+            EXPECT_EQ(r[4], 1);
+            EXPECT_EQ(formDecode(r[5]), "127.0.0.1");
+            EXPECT_EQ(r[6], 9123);
+            EXPECT_EQ(r[7], 7);
+            EXPECT_EQ(r[8], 2);
+            EXPECT_EQ(r[9], 250);
+            EXPECT_EQ(r[10], 1);
+        } else {
+            EXPECT_EQ(r.size(), 5u);
+            EXPECT_EQ(r[4], 0);
+        }
+    }
+    EXPECT_EQ(friendCmd(b, "checkFriendList")[0][4], 1);
+
+    // A desk that closed is neither listed nor offered any more.
+    social.closePrivateDesk(7);
+    EXPECT_EQ(friendCmd(b, "checkFriendList")[0][4], 0);
+    EXPECT_TRUE(call(c, "User.php", "loadInvite").empty());
+}
