@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "devserver/store/ShopCatalog.h"
+#include "devserver/store/TextRules.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
@@ -123,13 +124,6 @@ std::string newCode() {
     std::string code(hex, 8);
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return code;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
 }
 
 int32_t statusOf(const State& s, int64_t now) {
@@ -336,7 +330,7 @@ std::string RewardStore::introducerOf(int64_t userId) const {
 }
 
 int RewardStore::setIntroducer(int64_t userId, const std::string& raw) {
-    const std::string code = trim(raw);
+    const std::string code = trimBlanks(raw);
     int result = kReferralUnknown;
     store_.transact([&](AccountStore::Tx& tx) {
         if (code.empty() || !userExists(tx, userId)) return false;

@@ -188,13 +188,6 @@ std::vector<SocialStore::Friend> friendRows(Tx& tx, int64_t viewer) {
     return out;
 }
 
-std::string trimmed(const std::string& text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
-}
-
 bool allDigits(const std::string& text) {
     if (text.empty() || text.size() > 18) return false;
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -366,7 +359,7 @@ int SocialStore::removeFriend(int64_t viewer, int64_t other) {
 
 std::vector<SocialStore::Person> SocialStore::search(int64_t viewer, const std::string& text) {
     std::vector<Person> out;
-    const std::string needle = trimmed(text);
+    const std::string needle = trimBlanks(text);
     if (needle.empty() || needle.size() > kMaxSearchBytes || !isValidUtf8(needle)) return out;
     std::string email = needle;
     for (char& c : email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -1,5 +1,6 @@
 #include "devserver/store/TextRules.h"
 
+#include <cctype>
 #include <cstdint>
 
 namespace devserver {
@@ -44,6 +45,13 @@ size_t utf8Characters(const std::string& text) {
     for (unsigned char c : text)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
+}
+
+std::string trimBlanks(const std::string& text) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return text.substr(b, e - b);
 }
 
 }  // namespace devserver

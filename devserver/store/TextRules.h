@@ -10,5 +10,7 @@ namespace devserver {
 bool isValidUtf8(const std::string& text);
 // The number of characters (code points) of valid UTF-8.
 size_t utf8Characters(const std::string& text);
+// The text without the blanks around it.
+std::string trimBlanks(const std::string& text);
 
 }  // namespace devserver

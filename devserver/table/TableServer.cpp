@@ -19,6 +19,7 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/store/FlagBits.h"
 #include "devserver/store/MissionStore.h"
+#include "devserver/store/TextRules.h"
 #include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
@@ -60,42 +61,6 @@ SharedBytes makeFrame(F&& write) {
 int64_t nowMs() { return engine::clock().monotonicMillis(); }
 
 constexpr size_t kMaxChatBytes = 200;
-
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-bool validUtf8(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = p[i];
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
 
 int32_t readBE32(const uint8_t* p) {
     return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
@@ -856,8 +821,8 @@ private:
         if (humanCount(*d) == 0) closeDesk(*d);  // the creator could not sit down
     }
 
-    // An invited player or a desk without a password goes straight on; any
-    // other password is checked on the worker.
+    // The creator, an invited player or a desk without a password goes
+    // straight on; any other password is checked on the worker.
     void onJoinSpDesk(Connection& c, const wire::JoinSpDeskRequest& q) {
         int64_t uid = q.h.userId;
         auto it = desks_.find(q.deskId);
@@ -866,7 +831,7 @@ private:
             return;
         }
         std::shared_ptr<Desk> d = it->second;
-        if (d->passwordHash.empty() || privateDesks_.invited(d->deskNum, uid)) {
+        if (d->passwordHash.empty() || uid == d->creator || privateDesks_.invited(d->deskNum, uid)) {
             joinPrivateDesk(c, q);
             return;
         }
@@ -947,7 +912,7 @@ private:
     void onMsg(Connection& c, const wire::MsgRequest& q) {
         Member* m = member(q.h.userId);
         if (!m || m->desk->deskNum != q.deskNum || q.msg.empty() || q.msg.size() > kMaxChatBytes ||
-            !validUtf8(q.msg)) {
+            !isValidUtf8(q.msg)) {
             ++chatDropped_;
             return;
         }

@@ -539,6 +539,10 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
     // Closing the desk takes it off the web side's lists.
     co->request(50000, Out().i32(deskId).i32(0));
     ASSERT_TRUE(co->waitFor(50003));
+    co->request(19000, Out().i64(500).i32(deskId).text(""));
+    EXPECT_EQ(errorOf(answerOf(*co, 80001)), 0) << "the creator needs no password";
+    co->request(50000, Out().i32(deskId).i32(0));
+    ASSERT_TRUE(co->waitFor(50003));
     for (auto& c : seated) {
         c->request(50000, Out().i32(deskId).i32(0));
         ASSERT_TRUE(c->waitFor(50003));
@@ -547,6 +551,37 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
     EXPECT_TRUE(social.storedPasswordHash(deskId).empty());
     EXPECT_FALSE(log.contains("secret")) << log.text();
     EXPECT_FALSE(log.contains(hash));
+}
+
+TEST_F(TableServerTest, AnInvitationReachesASeatedFriendAtTheHandsEnd) {
+    startServer();
+    SocialStore social(*store_);
+    Account owner = account("owner"), g = account("dev-g"), h = account("dev-h");
+    ASSERT_EQ(social.requestFriend(owner.id, g.id), SocialStore::kOk);
+    ASSERT_EQ(social.agree(g.id, owner.id), SocialStore::kOk);
+    social.seen(owner.id);
+    social.seen(g.id);
+    auto cg = client(g), ch = client(h), co = client(owner);
+    join(*cg, g, 1000, 0);
+    join(*ch, h, 1000, 1);
+    auto start = cg->waitFor(40002);
+    while (start && start->payload[0] != 1) start = cg->waitFor(40002);
+    ASSERT_TRUE(start);
+    In s{start->payload};
+    s.i8();
+    const int32_t deskNum = s.i32();
+    const int32_t hand = s.i32();
+    store_->takeFlags(g.id);
+
+    co->request(18000, Out().i64(1000).i32(20).i8(0).text("").i32(1).i64(g.id));
+    ASSERT_TRUE(co->waitFor(80001));
+    // The button (g, small blind) folds: the hand ends and g hears of the invitation.
+    cg->request(20000, Out().i32(deskNum).i32(hand).i32(1).i32(1).i64(0));
+    auto event = cg->waitFor(25001);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(In{event->payload}.i32() & flag_bits::kInvitation, flag_bits::kInvitation);
+    EXPECT_EQ(store_->takeFlags(g.id), 0) << "delivered once";
+    EXPECT_EQ(social.takeInvitations(g.id).size(), 1u);
 }
 
 TEST_F(TableServerTest, FriendRequestAtTheTableTakesTheWebPath) {
