@@ -617,9 +617,11 @@ void SocialStore::closeAllPrivateDesks() {
 
 void SocialStore::setPrivateSeat(int32_t deskId, int64_t userId, bool seated) {
     store_.transact([&](Tx& tx) {
+        // An invitation lets its player in once; coming back takes the password.
         if (seated)
             return tx.exec("INSERT OR REPLACE INTO private_seats (user_id, desk_id) VALUES (?, ?)",
-                           {userId, int64_t{deskId}});
+                           {userId, int64_t{deskId}}) &&
+                   tx.exec("DELETE FROM private_invites WHERE desk_id = ? AND user_id = ?", {int64_t{deskId}, userId});
         return tx.exec("DELETE FROM private_seats WHERE user_id = ? AND desk_id = ?", {userId, int64_t{deskId}});
     });
 }

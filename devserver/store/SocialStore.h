@@ -153,6 +153,7 @@ public:
     void closePrivateDesk(int32_t deskId);
     // Every desk of an earlier run is gone.
     void closeAllPrivateDesks();
+    // Sitting down uses up the player's invitation to that desk.
     void setPrivateSeat(int32_t deskId, int64_t userId, bool seated);
     bool invitedTo(int32_t deskId, int64_t userId);
     std::string storedPasswordHash(int32_t deskId);
