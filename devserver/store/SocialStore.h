@@ -30,6 +30,8 @@ public:
     static constexpr size_t kMaxMessageBytes = 256;
     // No web request and no hand played for this long: off line.
     static constexpr int64_t kIdleSeconds = 600;
+    // How long on/off changes are kept for the friends' next calls.
+    static constexpr int64_t kPresenceHistorySeconds = 7 * 86400;
     static constexpr int64_t kPeriodOffsetSeconds = 7 * 3600;
 
     // Result codes (element 0 of the replies).
