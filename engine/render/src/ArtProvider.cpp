@@ -174,6 +174,34 @@ bool lobbyPicture(const Words& w, ArtInfo& info) {
     return false;
 }
 
+// A picture without a single see-through pixel is kept without alpha: Cairo
+// then copies it instead of blending it (a table's background is most of
+// the screen).
+Image opaqueForm(Image img) {
+    cairo_surface_t* s = img.surface();
+    if (s == nullptr || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return img;
+    cairo_surface_flush(s);
+    const int w = img.width(), h = img.height(), stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) return img;
+    }
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out);
+        return img;
+    }
+    unsigned char* to = cairo_image_surface_get_data(out);
+    const int outStride = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + static_cast<ptrdiff_t>(y) * outStride, data + static_cast<ptrdiff_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(out);
+    return Image::adopt(out);
+}
+
 }  // namespace
 
 std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
@@ -494,7 +522,7 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
         cairo_scale(cr, static_cast<double>(pw) / width, static_cast<double>(ph) / height);
         detail::drawProcedural(cr, drawn, name, width, height);
         cairo_destroy(cr);
-        base = cache_.emplace(baseKey, std::move(img)).first;
+        base = cache_.emplace(baseKey, opaqueForm(std::move(img))).first;
     }
     if (!coloured) return Image::adopt(cairo_surface_reference(base->second.surface()));
 
@@ -503,7 +531,7 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
     if (it == cache_.end()) {
         Image tinted = base->second.copy();
         applyColour(tinted, tint, effect);
-        it = cache_.emplace(key, std::move(tinted)).first;
+        it = cache_.emplace(key, opaqueForm(std::move(tinted))).first;
     }
     return Image::adopt(cairo_surface_reference(it->second.surface()));
 }
