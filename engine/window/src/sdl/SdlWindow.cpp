@@ -60,10 +60,10 @@ public:
     }
 
 protected:
-    void waitForInput(int64_t micros) override {
-        if (micros <= 0) return;
+    bool waitForInput(int64_t micros) override {
+        if (micros <= 0) return false;
         // Leaves the event in the queue for the next step.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000))) == 1;
     }
 
 private:
