@@ -494,9 +494,10 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
             if (it == cache_.end()) {
                 Image tinted = files_.at(info.path).copy();
                 applyColour(tinted, tint, effect);
-                it = cache_.emplace(key, std::move(tinted)).first;
+                // Files are drawn at no output scale: never evicted by one.
+                it = cache_.emplace(key, Cached{std::move(tinted), 0.f}).first;
             }
-            return Image::adopt(cairo_surface_reference(it->second.surface()));
+            return Image::adopt(cairo_surface_reference(it->second.image.surface()));
         }
         // An unreadable file shows the placeholder.
     }
@@ -522,18 +523,20 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
         cairo_scale(cr, static_cast<double>(pw) / width, static_cast<double>(ph) / height);
         detail::drawProcedural(cr, drawn, name, width, height);
         cairo_destroy(cr);
-        base = cache_.emplace(baseKey, opaqueForm(std::move(img))).first;
+        base = cache_.emplace(baseKey, Cached{opaqueForm(std::move(img)), outputScale_}).first;
     }
-    if (!coloured) return Image::adopt(cairo_surface_reference(base->second.surface()));
+    base->second.scale = outputScale_;
+    if (!coloured) return Image::adopt(cairo_surface_reference(base->second.image.surface()));
 
     const std::string key = baseKey + colourKey;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-        Image tinted = base->second.copy();
+        Image tinted = base->second.image.copy();
         applyColour(tinted, tint, effect);
-        it = cache_.emplace(key, opaqueForm(std::move(tinted))).first;
+        it = cache_.emplace(key, Cached{opaqueForm(std::move(tinted)), outputScale_}).first;
     }
-    return Image::adopt(cairo_surface_reference(it->second.surface()));
+    it->second.scale = outputScale_;
+    return Image::adopt(cairo_surface_reference(it->second.image.surface()));
 }
 
 void ArtProvider::forget(const std::string& name) {
@@ -559,6 +562,20 @@ void ArtProvider::clear() {
     cache_.clear();
     files_.clear();
     infos_.clear();
+}
+
+void ArtProvider::setOutputScale(float scale) {
+    std::lock_guard lock(mutex_);
+    if (scale == outputScale_) return;
+    // Pictures stay for this scale and the one before (a second renderer,
+    // a screenshot at another size); those last used at older scales go.
+    const float before = outputScale_;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const float s = it->second.scale;
+        const bool old = s != 0.f && s != before && s != scale;
+        it = old ? cache_.erase(it) : std::next(it);
+    }
+    outputScale_ = scale;
 }
 
 size_t ArtProvider::cachedCount() const {
@@ -607,9 +624,10 @@ Image ArtProvider::glyphPicture(const std::string& atlasName, char c, float widt
         detail::drawGlyph(cr, info, atlasName, glyph, width, height);
         cairo_destroy(cr);
         if (coloured) applyColour(img, tint, effect);
-        it = cache_.emplace(std::move(key), std::move(img)).first;
+        it = cache_.emplace(std::move(key), Cached{std::move(img), outputScale_}).first;
     }
-    return Image::adopt(cairo_surface_reference(it->second.surface()));
+    it->second.scale = outputScale_;
+    return Image::adopt(cairo_surface_reference(it->second.image.surface()));
 }
 
 namespace {

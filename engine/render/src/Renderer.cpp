@@ -118,6 +118,7 @@ void Renderer::paint(engine::Node& root, engine::Node* overlay, bool full) {
     if (!haveFrame_ || recordedRoot_ != &root) full = true;
     lastW_ = v.width;
     lastH_ = v.height;
+    ArtProvider::getInstance().setOutputScale(std::max(v.scaleX, v.scaleY));
     const PixelRect whole{0, 0, v.width, v.height};
 
     // Design space is y up; the image is y down.

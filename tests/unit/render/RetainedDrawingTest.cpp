@@ -12,6 +12,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/render/ArtProvider.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/FrameStepper.h"
 
@@ -225,6 +226,33 @@ TEST_F(RetainedDrawingTest, AStillTurnedPictureIsResampledOnceAndThenCopied) {
     card->removeFromParent();
     r.render(*scene);
     EXPECT_EQ(r.retainedPictures(), 0u) << "nothing kept outlives its node";
+}
+
+// A window dragged through many sizes: each size draws the table's pictures
+// at its own scale, and only the current and the previous scale stay cached.
+TEST_F(RetainedDrawingTest, ResizingThroughManySizesKeepsTheArtOfTwoScalesOnly) {
+    auto& art = ArtProvider::getInstance();
+    art.clear();
+    Renderer r;
+    auto drawAt = [&](int width) {
+        const float scale = width / 800.f;
+        r.setViewport(Viewport{width, width * 3 / 5, scale, scale, 0.f, 0.f});
+        r.render(*demo_.scene);
+    };
+    drawAt(800);
+    const size_t oneScale = art.cachedCount();
+    drawAt(800);
+    EXPECT_EQ(art.cachedCount(), oneScale) << "the same size draws nothing new";
+    drawAt(1000);
+    const size_t twoScales = art.cachedCount();
+    EXPECT_GT(twoScales, oneScale);
+    for (int width = 1025; width <= 1400; width += 25) drawAt(width);
+    EXPECT_LE(art.cachedCount(), twoScales + twoScales / 10) << "sixteen sizes later";
+    // Back to a size seen before: drawn again, once.
+    drawAt(800);
+    const size_t back = art.cachedCount();
+    drawAt(800);
+    EXPECT_EQ(art.cachedCount(), back);
 }
 
 }  // namespace
