@@ -2,12 +2,16 @@
 // design size and at 1920x1080, of a frame in which nothing changed (the
 // renderer skips it) and of one in which only a seat's countdown ring moved
 // (only its pixels are drawn again). Then a soak: tables built, played and
-// torn down many times, with the live text rasters and RSS at start and end.
+// torn down many times, with the live rasters and RSS at start and end.
+// Times are the drawing thread's CPU per frame; `textures` counts the rasters
+// the renderer holds (texts and pictures kept resampled).
 // Prints:
 //   render busy_table_ms=X unchanged_frame_ms=Y
 //   render1080 busy_table_ms=X countdown_frame_ms=Y textures=N
 //   render-soak rounds=R textures_start=A textures_end=B art_cached_start=C art_cached_end=D rss_mb_start=E rss_mb_end=F
-#include <chrono>
+#include <algorithm>
+#include <ctime>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,12 +27,19 @@
 
 namespace {
 
+// Milliseconds of this thread's CPU per run: other work on a shared machine
+// that takes the core away does not count, as it would with a wall clock.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 template <class F>
 double averageMs(int runs, F&& f) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadCpuMs();
     for (int i = 0; i < runs; ++i) f(i);
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / runs;
+    return (threadCpuMs() - start) / runs;
 }
 
 double rssMb() {
@@ -51,9 +62,19 @@ engine::Label* firstLabel(engine::Node& n) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     engine::render::installEngineHooks();
     demo::DemoTable demo = demo::buildDemoTable();
+    // `bench_render --full1080 N [FILE]`: only N full frames at 1920x1080,
+    // for a profiler, and the last one written to FILE (a PNG) to look at.
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--full1080") == 0) {
+        engine::render::Renderer hd;
+        hd.setViewport(engine::render::Viewport{1920, 1080, 2.25f, 2.25f, 60.f, 0.f});
+        const int runs = std::max(1, std::atoi(argv[2]));
+        for (int i = 0; i < 5; ++i) hd.render(*demo.scene);
+        std::printf("render1080 busy_table_ms=%.3f\n", averageMs(runs, [&](int) { hd.render(*demo.scene); }));
+        return argc == 4 && !hd.writePng(argv[3]) ? 1 : 0;
+    }
     engine::render::Renderer renderer;
     renderer.setViewport(engine::render::Viewport{800, 480, 1.f, 1.f, 0.f, 0.f});
 
@@ -80,11 +101,11 @@ int main() {
         hd.renderChanges(*demo.scene);
     });
     std::printf("render1080 busy_table_ms=%.3f countdown_frame_ms=%.4f textures=%zu\n", busyHd, countdown,
-                hd.retainedTextures());
+                hd.retainedTextures() + hd.retainedPictures());
 
     // Soak: many hands on many tables; nothing the renderer holds may grow.
     auto& art = engine::render::ArtProvider::getInstance();
-    const size_t texStart = hd.retainedTextures(), artStart = art.cachedCount();
+    const size_t texStart = hd.retainedTextures() + hd.retainedPictures(), artStart = art.cachedCount();
     const double rssStart = rssMb();
     constexpr int kRounds = 300;
     for (int round = 0; round < kRounds; ++round) {
@@ -101,10 +122,13 @@ int main() {
             hd.renderChanges(*t.scene);
         }
     }
-    hd.renderChanges(*demo.scene);
+    // Twice, as at the start: still pictures are kept from their second frame.
+    hd.render(*demo.scene);
+    hd.render(*demo.scene);
     std::printf(
         "render-soak rounds=%d textures_start=%zu textures_end=%zu art_cached_start=%zu art_cached_end=%zu "
         "rss_mb_start=%.1f rss_mb_end=%.1f\n",
-        kRounds, texStart, hd.retainedTextures(), artStart, art.cachedCount(), rssStart, rssMb());
+        kRounds, texStart, hd.retainedTextures() + hd.retainedPictures(), artStart, art.cachedCount(), rssStart,
+        rssMb());
     return 0;
 }

@@ -137,6 +137,15 @@ void ActionManager::update(int64_t dtMicros) {
     if (!updating_) sweep();
 }
 
+bool ActionManager::hasRunningActions() const {
+    for (const auto& e : elements_) {
+        if (isTargetPaused(e->target.get())) continue;
+        for (const auto& s : e->slots)
+            if (s.action && !s.action->isDone()) return true;
+    }
+    return false;
+}
+
 void ActionManager::sweep() {
     std::vector<RefPtr<Node>> released;
     for (auto& e : elements_) std::erase_if(e->slots, [](const auto& s) { return !s.action; });

@@ -88,6 +88,14 @@ void Director::mainLoopMicros(int64_t dtMicros) {
     totalMicros_ += dtMicros;
 }
 
+int64_t Director::microsUntilDue() const {
+    if (!animating_) return Scheduler::kNever;
+    if (next_ || !input_.empty()) return 0;
+    if (paused_) return Scheduler::kNever;
+    if (actionManager_->hasRunningActions()) return 0;
+    return scheduler_->microsUntilNextTimer();
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) {
         ENGINE_LOG_ERROR("ENGINE", "setDesignResolutionSize: invalid size %.1f x %.1f", width, height);

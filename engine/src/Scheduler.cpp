@@ -170,6 +170,16 @@ void Scheduler::update(int64_t dtMicros) {
     if (!updating_) sweep();
 }
 
+int64_t Scheduler::microsUntilNextTimer() const {
+    int64_t soonest = kNever;
+    for (const auto& e : timers_) {
+        if (e->dead || isTargetPaused(e->target)) continue;
+        const int64_t threshold = (e->timesRun == 0 && e->delay > 0) ? e->delay : e->interval;
+        soonest = std::min(soonest, std::max<int64_t>(0, threshold - e->elapsed));
+    }
+    return soonest;
+}
+
 void Scheduler::sweep() {
     std::erase_if(updates_, [](const auto& e) { return e->dead; });
     std::erase_if(timers_, [](const auto& e) { return e->dead; });

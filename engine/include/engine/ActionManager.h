@@ -53,6 +53,8 @@ public:
     // Steps the running actions. Targets left without actions are released at
     // the end of this call (never inside a stop call).
     void update(int64_t dtMicros);
+    // Whether an action of a target that is not paused is still running.
+    bool hasRunningActions() const;
 
 private:
     struct Element;

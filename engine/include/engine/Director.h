@@ -66,6 +66,13 @@ public:
 
     void mainLoop(float dtSeconds);
     void mainLoopMicros(int64_t dtMicros);
+    // How long the game can wait before its next frame matters, when nothing
+    // else happens (no input, nothing on screen changing): 0 while a scene
+    // is staged, input is queued or an action runs; else until the next
+    // timed callback is due (Scheduler::kNever without one, or while
+    // paused). Per-frame updates are not counted: a loop that idles still
+    // runs them now and then (they poll, they do not wait for a time).
+    int64_t microsUntilDue() const;
     // Frames run so far and the time they covered (paused frames included).
     uint64_t getTotalFrames() const { return frames_; }
     int64_t getTotalTimeMicros() const { return totalMicros_; }

@@ -72,6 +72,12 @@ public:
 
     void update(int64_t dtMicros);
 
+    // How long until the next timed callback is due (0: in the next frame
+    // that advances time), kNever without one. Paused targets' callbacks
+    // are never due. Per-frame updates are not counted.
+    static constexpr int64_t kNever = INT64_MAX;
+    int64_t microsUntilNextTimer() const;
+
 private:
     struct Entry;
     void sweep();

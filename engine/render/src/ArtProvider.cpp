@@ -174,6 +174,34 @@ bool lobbyPicture(const Words& w, ArtInfo& info) {
     return false;
 }
 
+// A picture without a single see-through pixel is kept without alpha: Cairo
+// then copies it instead of blending it (a table's background is most of
+// the screen).
+Image opaqueForm(Image img) {
+    cairo_surface_t* s = img.surface();
+    if (s == nullptr || cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) return img;
+    cairo_surface_flush(s);
+    const int w = img.width(), h = img.height(), stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x)
+            if ((row[x] >> 24) != 0xff) return img;
+    }
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out);
+        return img;
+    }
+    unsigned char* to = cairo_image_surface_get_data(out);
+    const int outStride = cairo_image_surface_get_stride(out);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + static_cast<ptrdiff_t>(y) * outStride, data + static_cast<ptrdiff_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(out);
+    return Image::adopt(out);
+}
+
 }  // namespace
 
 std::string detail::defaultGlyphText(const ArtInfo& font, char c) {
@@ -466,9 +494,10 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
             if (it == cache_.end()) {
                 Image tinted = files_.at(info.path).copy();
                 applyColour(tinted, tint, effect);
-                it = cache_.emplace(key, std::move(tinted)).first;
+                // Files are drawn at no output scale: never evicted by one.
+                it = cache_.emplace(key, Cached{std::move(tinted), 0.f}).first;
             }
-            return Image::adopt(cairo_surface_reference(it->second.surface()));
+            return Image::adopt(cairo_surface_reference(it->second.image.surface()));
         }
         // An unreadable file shows the placeholder.
     }
@@ -494,18 +523,20 @@ Image ArtProvider::picture(const std::string& name, float width, float height, f
         cairo_scale(cr, static_cast<double>(pw) / width, static_cast<double>(ph) / height);
         detail::drawProcedural(cr, drawn, name, width, height);
         cairo_destroy(cr);
-        base = cache_.emplace(baseKey, std::move(img)).first;
+        base = cache_.emplace(baseKey, Cached{opaqueForm(std::move(img)), outputScale_}).first;
     }
-    if (!coloured) return Image::adopt(cairo_surface_reference(base->second.surface()));
+    base->second.scale = outputScale_;
+    if (!coloured) return Image::adopt(cairo_surface_reference(base->second.image.surface()));
 
     const std::string key = baseKey + colourKey;
     auto it = cache_.find(key);
     if (it == cache_.end()) {
-        Image tinted = base->second.copy();
+        Image tinted = base->second.image.copy();
         applyColour(tinted, tint, effect);
-        it = cache_.emplace(key, std::move(tinted)).first;
+        it = cache_.emplace(key, Cached{opaqueForm(std::move(tinted)), outputScale_}).first;
     }
-    return Image::adopt(cairo_surface_reference(it->second.surface()));
+    it->second.scale = outputScale_;
+    return Image::adopt(cairo_surface_reference(it->second.image.surface()));
 }
 
 void ArtProvider::forget(const std::string& name) {
@@ -531,6 +562,20 @@ void ArtProvider::clear() {
     cache_.clear();
     files_.clear();
     infos_.clear();
+}
+
+void ArtProvider::setOutputScale(float scale) {
+    std::lock_guard lock(mutex_);
+    if (scale == outputScale_) return;
+    // Pictures stay for this scale and the one before (a second renderer,
+    // a screenshot at another size); those last used at older scales go.
+    const float before = outputScale_;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const float s = it->second.scale;
+        const bool old = s != 0.f && s != before && s != scale;
+        it = old ? cache_.erase(it) : std::next(it);
+    }
+    outputScale_ = scale;
 }
 
 size_t ArtProvider::cachedCount() const {
@@ -579,9 +624,10 @@ Image ArtProvider::glyphPicture(const std::string& atlasName, char c, float widt
         detail::drawGlyph(cr, info, atlasName, glyph, width, height);
         cairo_destroy(cr);
         if (coloured) applyColour(img, tint, effect);
-        it = cache_.emplace(std::move(key), std::move(img)).first;
+        it = cache_.emplace(std::move(key), Cached{std::move(img), outputScale_}).first;
     }
-    return Image::adopt(cairo_surface_reference(it->second.surface()));
+    it->second.scale = outputScale_;
+    return Image::adopt(cairo_surface_reference(it->second.image.surface()));
 }
 
 namespace {

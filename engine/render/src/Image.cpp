@@ -43,7 +43,9 @@ Rgba Image::pixel(int x, int y) const {
         cairo_image_surface_get_data(surface_) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
     uint32_t v;
     std::memcpy(&v, row + static_cast<ptrdiff_t>(x) * 4, 4);
-    const uint8_t a = static_cast<uint8_t>(v >> 24);
+    // Opaque pictures are kept without alpha (their top byte means nothing).
+    const bool opaque = cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24;
+    const uint8_t a = opaque ? 0xff : static_cast<uint8_t>(v >> 24);
     if (a == 0) return {};
     auto un = [a](uint32_t c) { return static_cast<uint8_t>((c * 255 + a / 2) / a); };
     return Rgba{un((v >> 16) & 0xff), un((v >> 8) & 0xff), un(v & 0xff), a};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <pixman.h>
+
 #include "engine/EditBox.h"
 #include "engine/Label.h"
 #include "engine/LabelAtlas.h"
@@ -10,6 +12,7 @@
 #include "engine/Node.h"
 #include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
+#include "RetainedPictures.h"
 #include "RetainedText.h"
 #include "engine/render/TextRenderer.h"
 
@@ -96,8 +99,11 @@ void NodePainter::paintTree(engine::Node& root, const cairo_matrix_t& base, cons
     only_ = only;
     records_ = nullptr;
     baseScale_ = scaleOf(base);
+    clipDepth_ = 0;
+    beginDirect();
     Inherited in;
     visit(root, base, in);
+    endDirect();
     only_ = nullptr;
 }
 
@@ -200,22 +206,259 @@ bool NodePainter::blitAligned(cairo_surface_t* pic, double w, double h, int pw, 
     // floor(v + 0.5), not round(): a piece drawn at an offset must land on
     // the same pixels as the whole frame.
     const double ix = std::floor(m.x0 + 0.5), iy = std::floor(m.y0 + 0.5);
+    composeAt(pic, static_cast<int>(std::clamp(ix, -1e8, 1e8)), static_cast<int>(std::clamp(iy, -1e8, 1e8)),
+              opacity, maskColour);
+    return true;
+}
+
+namespace {
+
+pixman_format_code_t pixmanFormat(cairo_surface_t* s) {
+    if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return static_cast<pixman_format_code_t>(0);
+    switch (cairo_image_surface_get_format(s)) {
+        case CAIRO_FORMAT_ARGB32: return PIXMAN_a8r8g8b8;
+        case CAIRO_FORMAT_RGB24: return PIXMAN_x8r8g8b8;
+        default: return static_cast<pixman_format_code_t>(0);
+    }
+}
+
+pixman_image_t* wrapSurface(cairo_surface_t* s) {
+    const pixman_format_code_t f = pixmanFormat(s);
+    if (f == 0) return nullptr;
+    cairo_surface_flush(s);
+    return pixman_image_create_bits(f, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)),
+                                    cairo_image_surface_get_stride(s));
+}
+
+uint16_t toShort(double v) { return static_cast<uint16_t>(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); }
+
+// A colour as pixman takes it: premultiplied, 16 bits a channel.
+pixman_color_t pixmanColour(Rgba c, double opacity) {
+    const double a = c.a / 255.0 * opacity;
+    return {toShort(c.r / 255.0 * a), toShort(c.g / 255.0 * a), toShort(c.b / 255.0 * a), toShort(a)};
+}
+
+}  // namespace
+
+void NodePainter::beginDirect() {
+    cairo_surface_t* target = cairo_get_target(cr_);
+    target_ = wrapSurface(target);
+    if (target_ != nullptr && pixmanFormat(target) != PIXMAN_a8r8g8b8) {
+        pixman_image_unref(target_);
+        target_ = nullptr;
+    }
+}
+
+void NodePainter::endDirect() {
+    clearNow();
+    if (target_ != nullptr) pixman_image_unref(target_);
+    target_ = nullptr;
+}
+
+void NodePainter::clearNow(const PixelRect* keep) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    cairo_surface_t* target = cairo_get_target(cr_);
+    const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    if (target_ == nullptr) {
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_reset_clip(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr_, clearColour_.r / 255.0, clearColour_.g / 255.0, clearColour_.b / 255.0,
+                              clearColour_.a / 255.0);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        return;
+    }
+    // Everything but `keep` (which is about to be covered by opaque pixels).
+    pixman_box32_t boxes[4];
+    int n = 0;
+    const PixelRect k = keep != nullptr ? keep->intersect(PixelRect{0, 0, w, h}) : PixelRect{};
+    if (k.empty()) {
+        boxes[n++] = {0, 0, w, h};
+    } else {
+        if (k.y0 > 0) boxes[n++] = {0, 0, w, k.y0};
+        if (k.y1 < h) boxes[n++] = {0, k.y1, w, h};
+        if (k.x0 > 0) boxes[n++] = {0, k.y0, k.x0, k.y1};
+        if (k.x1 < w) boxes[n++] = {k.x1, k.y0, w, k.y1};
+    }
+    const pixman_color_t c = pixmanColour(clearColour_, 1.0);
+    if (n > 0) pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &c, n, boxes);
+    cairo_surface_mark_dirty(target);
+}
+
+void NodePainter::composeAt(cairo_surface_t* pic, int x, int y, double opacity, const Rgba* maskColour) {
+    const int pw = cairo_image_surface_get_width(pic), ph = cairo_image_surface_get_height(pic);
+    // Straight to pixman when nothing clips: Cairo's state, clip and pattern
+    // set-up cost more than copying a small picture.
+    if (target_ != nullptr && clipDepth_ == 0 && opacity > 0.0) {
+        pixman_image_t* src = wrapSurface(pic);
+        if (src != nullptr) {
+            const bool opaque = maskColour == nullptr && opacity >= 1.0 && pixmanFormat(pic) == PIXMAN_x8r8g8b8;
+            const PixelRect covered{x, y, x + pw, y + ph};
+            clearNow(opaque ? &covered : nullptr);
+            if (maskColour != nullptr) {
+                const pixman_color_t c = pixmanColour(*maskColour, opacity);
+                pixman_image_t* ink = pixman_image_create_solid_fill(&c);
+                pixman_image_composite32(PIXMAN_OP_OVER, ink, src, target_, 0, 0, 0, 0, x, y, pw, ph);
+                pixman_image_unref(ink);
+            } else if (opacity < 1.0) {
+                const pixman_color_t c{0, 0, 0, toShort(opacity)};
+                pixman_image_t* alpha = pixman_image_create_solid_fill(&c);
+                pixman_image_composite32(PIXMAN_OP_OVER, src, alpha, target_, 0, 0, 0, 0, x, y, pw, ph);
+                pixman_image_unref(alpha);
+            } else {
+                pixman_image_composite32(opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, target_, 0, 0, 0,
+                                         0, x, y, pw, ph);
+            }
+            pixman_image_unref(src);
+            cairo_surface_mark_dirty_rectangle(cairo_get_target(cr_), x, y, pw, ph);
+            return;
+        }
+    }
+    clearNow();
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_new_path(cr_);
-    cairo_rectangle(cr_, ix, iy, pw, ph);
+    cairo_rectangle(cr_, x, y, pw, ph);
     cairo_clip(cr_);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(pic);
+    cairo_matrix_t pm;
+    cairo_matrix_init_translate(&pm, -x, -y);
+    cairo_pattern_set_matrix(pat, &pm);
+    cairo_pattern_set_filter(pat, CAIRO_FILTER_NEAREST);
     if (maskColour != nullptr) {
         const Rgba c = *maskColour;
         cairo_set_source_rgba(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0 * opacity);
-        cairo_mask_surface(cr_, pic, ix, iy);
+        cairo_mask(cr_, pat);
     } else {
-        cairo_set_source_surface(cr_, pic, ix, iy);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr_, pat);
         cairo_paint_with_alpha(cr_, opacity);
     }
+    cairo_pattern_destroy(pat);
     cairo_restore(cr_);
-    return true;
+}
+
+namespace {
+
+// Draws the source as paintResampled describes on `cr`, whose matrix is set.
+void drawResampled(cairo_t* cr, cairo_surface_t* src, double cx, double cy, double cw, double ch, double kx,
+                   double ky, double px, double py, cairo_filter_t filter, cairo_extend_t extend, double opacity,
+                   const Rgba* maskColour) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, cx, cy, cw, ch);
+    cairo_clip(cr);
+    cairo_scale(cr, kx, ky);
+    cairo_pattern_t* pat = cairo_pattern_create_for_surface(src);
+    cairo_matrix_t pm;
+    cairo_matrix_init_translate(&pm, -px, -py);
+    cairo_pattern_set_matrix(pat, &pm);
+    cairo_pattern_set_filter(pat, filter);
+    cairo_pattern_set_extend(pat, extend);
+    if (maskColour != nullptr) {
+        const Rgba c = *maskColour;
+        cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0 * opacity);
+        cairo_mask(cr, pat);
+    } else {
+        cairo_set_source(cr, pat);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+    cairo_pattern_destroy(pat);
+    cairo_restore(cr);
+}
+
+// A translation split into whole pixels and a fraction in 1/64 pixel, so a
+// node that moved by whole pixels (or is drawn into a damage piece) keeps its
+// kept raster.
+void splitTranslation(double v, int& whole, int& sixtyFourths) {
+    const double f = std::floor(std::clamp(v, -1e8, 1e8));
+    whole = static_cast<int>(f);
+    sixtyFourths = static_cast<int>(std::lround((v - f) * 64.0));
+    if (sixtyFourths == 64) {
+        ++whole;
+        sixtyFourths = 0;
+    }
+}
+
+}  // namespace
+
+void NodePainter::paintResampled(cairo_surface_t* src, double cx, double cy, double cw, double ch, double kx,
+                                 double ky, double px, double py, cairo_filter_t filter, cairo_extend_t extend,
+                                 double opacity, const Rgba* maskColour) {
+    if (src == nullptr || cw <= 0 || ch <= 0) return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    int ix = 0, iy = 0;
+    RetainedPictures::Key key;
+    splitTranslation(m.x0, ix, key.fx);
+    splitTranslation(m.y0, iy, key.fy);
+    // Both ways of drawing use the snapped translation: the kept raster and
+    // a direct draw give the same picture.
+    cairo_matrix_t snapped = m;
+    snapped.x0 = ix + key.fx / 64.0;
+    snapped.y0 = iy + key.fy / 64.0;
+
+    auto direct = [&] {
+        clearNow();
+        cairo_save(cr_);
+        cairo_set_matrix(cr_, &snapped);
+        drawResampled(cr_, src, cx, cy, cw, ch, kx, ky, px, py, filter, extend, opacity, maskColour);
+        cairo_restore(cr_);
+    };
+    if (pictures_ == nullptr || current_ == nullptr) return direct();
+
+    key.source = src;
+    key.xx = m.xx;
+    key.yx = m.yx;
+    key.xy = m.xy;
+    key.yy = m.yy;
+    key.clipX = cx;
+    key.clipY = cy;
+    key.clipW = cw;
+    key.clipH = ch;
+    key.scaleX = kx;
+    key.scaleY = ky;
+    key.srcX = px;
+    key.srcY = py;
+    key.filter = static_cast<int>(filter);
+    key.extend = static_cast<int>(extend);
+    key.mask = maskColour != nullptr;
+    RetainedPictures::Entry& e = pictures_->slot(current_, resampled_++);
+    if (!(e.key == key)) {
+        // New or changed: drawn directly; kept only if it stays like this.
+        e.key = key;
+        e.raster = Image();
+        e.source = Image::adopt(cairo_surface_reference(src));
+        return direct();
+    }
+    if (e.raster.empty()) {
+        cairo_matrix_t local = m;
+        local.x0 = key.fx / 64.0;
+        local.y0 = key.fy / 64.0;
+        const PixelRect box = deviceBox(local, cx, cy, cx + cw, cy + ch);
+        const long long area = static_cast<long long>(box.x1 - box.x0) * (box.y1 - box.y0);
+        // Past this it is cheaper to keep drawing than to hold the pixels.
+        constexpr long long kMaxArea = 4096LL * 4096LL;
+        if (box.empty() || area > kMaxArea) return direct();
+        Image raster(box.x1 - box.x0, box.y1 - box.y0);
+        cairo_t* rc = cairo_create(raster.surface());
+        local.x0 -= box.x0;
+        local.y0 -= box.y0;
+        cairo_set_matrix(rc, &local);
+        static const Rgba kWhite{255, 255, 255, 255};
+        drawResampled(rc, src, cx, cy, cw, ch, kx, ky, px, py, filter, extend, 1.0,
+                      maskColour != nullptr ? &kWhite : nullptr);
+        cairo_destroy(rc);
+        cairo_surface_flush(raster.surface());
+        e.raster = std::move(raster);
+        e.offsetX = box.x0;
+        e.offsetY = box.y0;
+        pictures_->counted();
+    }
+    composeAt(e.raster.surface(), ix + e.offsetX, iy + e.offsetY, opacity, maskColour);
 }
 
 void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const Inherited& in) {
@@ -253,6 +496,7 @@ void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const 
     }
     if (clip && records_ == nullptr) {
         const engine::Size cs = node.getContentSize();
+        ++clipDepth_;
         cairo_save(cr_);
         cairo_set_matrix(cr_, &m);
         cairo_new_path(cr_);
@@ -277,6 +521,9 @@ void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const 
             cairo_set_matrix(cr_, &m);
             parentIn_ = &in;
             current_ = &node;
+            resampled_ = 0;
+            // Only a picture may cover the background before it is cleared.
+            if (dynamic_cast<engine::Sprite*>(&node) == nullptr) clearNow();
             paintSelf(node, own);
             cairo_restore(cr_);
         }
@@ -284,8 +531,12 @@ void NodePainter::visit(engine::Node& node, const cairo_matrix_t& parent, const 
     for (; i < children.size(); ++i) visit(*children[i], m, forChildren);
 
     if (clip) {
-        if (records_ != nullptr) clipBox_ = outerClip;
-        else cairo_restore(cr_);
+        if (records_ != nullptr) {
+            clipBox_ = outerClip;
+        } else {
+            cairo_restore(cr_);
+            --clipDepth_;
+        }
     }
 }
 
@@ -346,14 +597,9 @@ void NodePainter::paintPicture(const std::string& name, double w, double h, bool
         ph = pic.height();
         if (blitAligned(pic.surface(), w, h, pic.width(), pic.height(), own.opacity, nullptr)) return;
     }
-    cairo_rectangle(cr_, 0, 0, w, h);
-    cairo_clip(cr_);
-    cairo_scale(cr_, w / pw, h / ph);
-    cairo_set_source_surface(cr_, pic.surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     // Scaled up, the edge pixels stay solid instead of fading into nothing.
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr_, own.opacity);
+    paintResampled(pic.surface(), 0, 0, w, h, w / pw, h / ph, 0, 0, CAIRO_FILTER_GOOD, CAIRO_EXTEND_PAD,
+                   own.opacity, nullptr);
 }
 
 // A sprite showing part of a picture file (a sprite frame, a fitted square):
@@ -376,13 +622,8 @@ bool NodePainter::paintTextureRect(engine::Sprite& sprite, const Inherited& own,
         cairo_translate(cr_, 0, h);
         cairo_scale(cr_, 1, -1);
     }
-    cairo_rectangle(cr_, 0, 0, w, h);
-    cairo_clip(cr_);
-    cairo_scale(cr_, w / r.size.width, h / r.size.height);
-    cairo_set_source_surface(cr_, pic.surface(), -r.origin.x, -r.origin.y);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_paint_with_alpha(cr_, own.opacity);
+    paintResampled(pic.surface(), 0, 0, w, h, w / r.size.width, h / r.size.height, -r.origin.x, -r.origin.y,
+                   CAIRO_FILTER_GOOD, CAIRO_EXTEND_PAD, own.opacity, nullptr);
     return true;
 }
 
@@ -437,12 +678,8 @@ void NodePainter::paintRetainedText(const std::string& text, const TextStyle& st
         return img;
     });
     if (blitAligned(raster.surface(), w, h, pw, ph, opacity, &st.colour)) return;
-    cairo_rectangle(cr_, 0, 0, w, h);
-    cairo_clip(cr_);
-    cairo_scale(cr_, w / pw, h / ph);
-    cairo_set_source_rgba(cr_, st.colour.r / 255.0, st.colour.g / 255.0, st.colour.b / 255.0,
-                          st.colour.a / 255.0 * opacity);
-    cairo_mask_surface(cr_, raster.surface(), 0, 0);
+    paintResampled(raster.surface(), 0, 0, w, h, w / pw, h / ph, 0, 0, CAIRO_FILTER_GOOD, CAIRO_EXTEND_NONE,
+                   opacity, &st.colour);
 }
 
 void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
@@ -465,12 +702,8 @@ void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
             if (g < 0) continue;
             const double sx = (g % cols) * iw, sy = (g / cols) * ih;
             if (sy + ih > pic.height()) continue;
-            cairo_save(cr_);
-            cairo_rectangle(cr_, i * iw, 0, iw, ih);
-            cairo_clip(cr_);
-            cairo_set_source_surface(cr_, pic.surface(), i * iw - sx, -sy);
-            cairo_paint_with_alpha(cr_, own.opacity);
-            cairo_restore(cr_);
+            paintResampled(pic.surface(), i * iw, 0, iw, ih, 1, 1, i * iw - sx, -sy, CAIRO_FILTER_GOOD,
+                           CAIRO_EXTEND_NONE, own.opacity, nullptr);
         }
         return;
     }
@@ -488,12 +721,8 @@ void NodePainter::paintAtlas(engine::LabelAtlas& atlas, const Inherited& own) {
             cairo_restore(cr_);
             continue;
         }
-        cairo_rectangle(cr_, 0, 0, iw, ih);
-        cairo_clip(cr_);
-        cairo_scale(cr_, iw / cell.width(), ih / cell.height());
-        cairo_set_source_surface(cr_, cell.surface(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-        cairo_paint_with_alpha(cr_, own.opacity);
+        paintResampled(cell.surface(), 0, 0, iw, ih, iw / cell.width(), ih / cell.height(), 0, 0,
+                       CAIRO_FILTER_GOOD, CAIRO_EXTEND_NONE, own.opacity, nullptr);
         cairo_restore(cr_);
     }
 }
@@ -544,7 +773,9 @@ void NodePainter::paintProgress(engine::ProgressTimer& timer, const Inherited& o
     Inherited look = own;
     look.colour = multiply(parentIn_->colour, sprite->getColor());
     look.opacity = parentIn_->opacity * sprite->getOpacity() / 255.0;
+    ++clipDepth_;
     paintPicture(sprite->getTextureName(), w, h, sprite->isFlippedX(), sprite->isFlippedY(), look, false);
+    --clipDepth_;
 }
 
 void NodePainter::paintEditBox(engine::EditBox& box, const Inherited& own) {

@@ -6,6 +6,7 @@
 
 #include "Damage.h"
 #include "NodePainter.h"
+#include "RetainedPictures.h"
 #include "RetainedText.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -49,11 +50,15 @@ void installEngineHooks() {
     });
 }
 
-Renderer::Renderer() : texts_(std::make_unique<RetainedText>()) { installEngineHooks(); }
+Renderer::Renderer() : texts_(std::make_unique<RetainedText>()), pictures_(std::make_unique<RetainedPictures>()) {
+    installEngineHooks();
+}
 
 Renderer::~Renderer() = default;
 
 size_t Renderer::retainedTextures() const { return texts_->size(); }
+size_t Renderer::retainedPictures() const { return pictures_->rasters(); }
+uint64_t Renderer::pictureRasterisations() const { return pictures_->builds(); }
 uint64_t Renderer::textRasterisations() const { return texts_->builds(); }
 bool Renderer::holdsTextFor(const engine::Node* node) const { return texts_->has(node); }
 
@@ -97,11 +102,9 @@ void Renderer::renderChanges(engine::Node& root, engine::Node* overlay) { paint(
 
 void Renderer::paintInto(cairo_t* cr, engine::Node& root, engine::Node* overlay, const cairo_matrix_t& base,
                          const std::vector<PixelRect>* only) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, clear_.r / 255.0, clear_.g / 255.0, clear_.b / 255.0, clear_.a / 255.0);
-    cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    NodePainter painter(cr, texts_.get());
+    NodePainter painter(cr, texts_.get(), pictures_.get());
+    painter.clearFirst(clear_);
     painter.paintTree(root, base, only);
     if (overlay != nullptr) painter.paintTree(*overlay, base, only);
 }
@@ -115,6 +118,7 @@ void Renderer::paint(engine::Node& root, engine::Node* overlay, bool full) {
     if (!haveFrame_ || recordedRoot_ != &root) full = true;
     lastW_ = v.width;
     lastH_ = v.height;
+    ArtProvider::getInstance().setOutputScale(std::max(v.scaleX, v.scaleY));
     const PixelRect whole{0, 0, v.width, v.height};
 
     // Design space is y up; the image is y down.
@@ -125,7 +129,7 @@ void Renderer::paint(engine::Node& root, engine::Node* overlay, bool full) {
     now.reserve(records_.size() + 16);
     {
         NodePainter survey(nullptr);
-        survey.surveyTree(root, base, whole, now);
+            survey.surveyTree(root, base, whole, now);
         if (overlay != nullptr) survey.surveyTree(*overlay, base, whole, now);
     }
     std::vector<PixelRect> damage;
@@ -141,6 +145,7 @@ void Renderer::paint(engine::Node& root, engine::Node* overlay, bool full) {
         records_.emplace(r.node, r);
     }
     texts_->keepOnly(live);
+    pictures_->keepOnly(live);
     recordedRoot_ = &root;
 
     long long area = 0;

@@ -67,8 +67,9 @@ void FrontEnd::resize(int width, int height) {
     d->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 }
 
-void FrontEnd::waitForInput(int64_t micros) {
+bool FrontEnd::waitForInput(int64_t micros) {
     if (micros > 0) std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return false;
 }
 
 WindowSize initialWindowSize(int usableW, int usableH) {
@@ -94,19 +95,33 @@ bool FrontEnd::writeFrame(const std::string& path) {
     return renderer_.writePng(path);
 }
 
+int64_t FrontEnd::idleWaitMicros(int64_t sinceActive, int64_t spent, int64_t due) {
+    int64_t wait = kFrameMicros;
+    // Something just moved or was touched (a reply may follow): frame rate.
+    if (sinceActive < kLingerMicros || due <= 0) return std::max<int64_t>(0, wait - spent);
+    wait = std::max(wait, std::min(due, kIdlePollMicros));
+    return std::max<int64_t>(0, wait - spent);
+}
+
 void FrontEnd::run() {
     const auto& clk = engine::clock();
+    auto* director = engine::Director::getInstance();
     int64_t last = clk.monotonicMicros();
-    constexpr int64_t kFrameMicros = 1'000'000 / 60;
+    int64_t active = last;
+    // Longer than any wait chosen here, so idle frames get their real time;
+    // a long stall (debugger, suspended laptop) is not replayed at once.
+    constexpr int64_t kMaxStepMicros = 250'000;
     while (!stopped_) {
         const int64_t now = clk.monotonicMicros();
-        // A long stall (debugger, suspended laptop) is not replayed at once.
-        const int64_t dt = std::clamp<int64_t>(now - last, 0, 100'000);
+        const int64_t dt = std::clamp<int64_t>(now - last, 0, kMaxStepMicros);
         last = now;
+        const uint64_t drawn = renderer_.framesDrawn();
         if (!step(static_cast<float>(dt) / 1e6f)) break;
-        // Frames are held to 60 a second; window input cuts the wait short.
-        const int64_t spent = clk.monotonicMicros() - now;
-        if (spent < kFrameMicros) waitForInput(kFrameMicros - spent);
+        const int64_t end = clk.monotonicMicros();
+        if (renderer_.framesDrawn() != drawn) active = end;
+        // Window input cuts the wait short.
+        const int64_t wait = idleWaitMicros(end - active, end - now, director->microsUntilDue());
+        if (wait > 0 && waitForInput(wait)) active = clk.monotonicMicros();
     }
 }
 

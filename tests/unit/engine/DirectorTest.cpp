@@ -3,6 +3,7 @@
 
 #include "EngineFixture.h"
 #include "engine/FrameRenderer.h"
+#include "engine/IntervalActions.h"
 #include "engine/Layer.h"
 #include "engine/Scheduler.h"
 
@@ -152,3 +153,45 @@ TEST_F(DirectorTest, DesignAndWindowCoordinates) {
     EXPECT_NEAR(p.x, 0, 1e-3);
     EXPECT_NEAR(p.y, 480, 1e-3);
 }
+
+namespace {
+
+// What an idle loop may sleep through: nothing while something moves, until
+// the next timed callback otherwise; per-frame updates do not hold it awake.
+TEST_F(DirectorTest, MicrosUntilDueFollowsActionsTimersAndPause) {
+    auto* d = Director::getInstance();
+    Scene* scene = runScene();
+    EXPECT_EQ(d->microsUntilDue(), Scheduler::kNever) << "nothing scheduled";
+
+    auto node = Node::create();
+    scene->addChild(node);
+    node->scheduleUpdate();
+    EXPECT_EQ(d->microsUntilDue(), Scheduler::kNever) << "a per-frame update is not a due time";
+
+    node->scheduleOnce([](float) {}, 0.5f, "later");
+    EXPECT_EQ(d->microsUntilDue(), 500'000);
+    runFrames(1, 0.2f);
+    EXPECT_EQ(d->microsUntilDue(), 300'000) << "the time already elapsed counts";
+
+    auto other = Node::create();
+    scene->addChild(other);
+    other->schedule([](float) {}, 0.1f, "tick");
+    EXPECT_EQ(d->microsUntilDue(), 100'000) << "the soonest of the timers";
+    other->pause();
+    EXPECT_EQ(d->microsUntilDue(), 300'000) << "a paused target's timer is never due";
+
+    node->runAction(MoveBy::create(1.f, Vec2(10, 0)));
+    EXPECT_EQ(d->microsUntilDue(), 0) << "a running action needs every frame";
+    runFrames(2, 0.6f);  // the move ends and the half-second callback runs
+    EXPECT_EQ(d->microsUntilDue(), Scheduler::kNever);
+
+    node->scheduleOnce([](float) {}, 1.f, "again");
+    d->pause();
+    EXPECT_EQ(d->microsUntilDue(), Scheduler::kNever) << "paused, time stands still";
+    d->resume();
+    EXPECT_EQ(d->microsUntilDue(), 1'000'000);
+    d->replaceScene(Scene::create());
+    EXPECT_EQ(d->microsUntilDue(), 0) << "a staged scene enters in the next frame";
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/render/ArtProvider.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/FrameStepper.h"
 
@@ -166,6 +167,92 @@ TEST_F(RetainedDrawingTest, NoTextRasterOutlivesItsNode) {
     other->addChild(Label::create("ล็อบบี้", "", 20));
     r.renderChanges(*other);
     EXPECT_EQ(r.retainedTextures(), 1u);
+}
+
+TEST_F(RetainedDrawingTest, AStillTurnedPictureIsResampledOnceAndThenCopied) {
+    auto scene = Scene::create();
+    auto card = Sprite::create("single_imgs/poker/poker_back_01.png");
+    card->setScale(0.42f);
+    card->setRotation(8);
+    card->setPosition(200.3f, 120.6f);
+    scene->addChild(card);
+    const Viewport view{640, 400, 1.5f, 1.5f, 0.f, 0.f};
+    Renderer r;
+    r.setViewport(view);
+    auto direct = [&] {
+        Renderer fresh;  // keeps nothing yet: resamples while it draws
+        fresh.setViewport(view);
+        fresh.render(*scene);
+        return fresh.frame().copy();
+    };
+
+    r.render(*scene);
+    EXPECT_EQ(r.retainedPictures(), 0u) << "one frame is no sign it stays";
+    r.render(*scene);
+    ASSERT_EQ(r.retainedPictures(), 1u);
+    EXPECT_LE(render_test::maxDifference(r.frame(), direct()), 2);
+
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool resampled;  // on the frame after (a new placement is drawn directly first)
+    };
+    const Step steps[] = {
+        {"drawn again", [] {}, false},
+        // Four pixels: the same raster, elsewhere.
+        {"moved by whole pixels", [&] { card->setPosition(card->getPosition() + Vec2(4.f / 1.5f, 0)); }, false},
+        {"faded", [&] { card->setOpacity(120); }, false},
+        {"moved by part of a pixel", [&] { card->setPosition(card->getPosition() + Vec2(0.1f, 0)); }, true},
+        {"turned", [&] { card->setRotation(-8); }, true},
+        {"tinted", [&] { card->setColor(Color3B(200, 90, 90)); }, true},
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = r.pictureRasterisations();
+        s.apply();
+        r.render(*scene);
+        r.render(*scene);
+        EXPECT_EQ(r.pictureRasterisations() - before, s.resampled ? 1u : 0u) << s.what;
+        EXPECT_LE(render_test::maxDifference(r.frame(), direct()), 2) << s.what;
+    }
+
+    // Moving every frame: drawn directly, nothing kept.
+    const uint64_t before = r.pictureRasterisations();
+    for (int i = 0; i < 10; ++i) {
+        card->setRotation(static_cast<float>(i * 7));
+        r.render(*scene);
+    }
+    EXPECT_EQ(r.pictureRasterisations(), before);
+
+    card->removeFromParent();
+    r.render(*scene);
+    EXPECT_EQ(r.retainedPictures(), 0u) << "nothing kept outlives its node";
+}
+
+// A window dragged through many sizes: each size draws the table's pictures
+// at its own scale, and only the current and the previous scale stay cached.
+TEST_F(RetainedDrawingTest, ResizingThroughManySizesKeepsTheArtOfTwoScalesOnly) {
+    auto& art = ArtProvider::getInstance();
+    art.clear();
+    Renderer r;
+    auto drawAt = [&](int width) {
+        const float scale = width / 800.f;
+        r.setViewport(Viewport{width, width * 3 / 5, scale, scale, 0.f, 0.f});
+        r.render(*demo_.scene);
+    };
+    drawAt(800);
+    const size_t oneScale = art.cachedCount();
+    drawAt(800);
+    EXPECT_EQ(art.cachedCount(), oneScale) << "the same size draws nothing new";
+    drawAt(1000);
+    const size_t twoScales = art.cachedCount();
+    EXPECT_GT(twoScales, oneScale);
+    for (int width = 1025; width <= 1400; width += 25) drawAt(width);
+    EXPECT_LE(art.cachedCount(), twoScales + twoScales / 10) << "sixteen sizes later";
+    // Back to a size seen before: drawn again, once.
+    drawAt(800);
+    const size_t back = art.cachedCount();
+    drawAt(800);
+    EXPECT_EQ(art.cachedCount(), back);
 }
 
 }  // namespace

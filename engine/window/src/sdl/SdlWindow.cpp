@@ -60,10 +60,10 @@ public:
     }
 
 protected:
-    void waitForInput(int64_t micros) override {
-        if (micros <= 0) return;
+    bool waitForInput(int64_t micros) override {
+        if (micros <= 0) return false;
         // Leaves the event in the queue for the next step.
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000))) == 1;
     }
 
 private:
@@ -84,8 +84,19 @@ private:
 
     void handle(const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) {
-            if (!fullscreen()) rememberGeometry();
-            SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            if (!fullscreen()) {
+                rememberGeometry();
+                SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+                SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+                SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else {
+                SDL_SetWindowFullscreen(window_, 0);
+                // Without a window manager nobody gives the old size back.
+                if (windowed_.w > 0 && windowed_.h > 0) {
+                    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+                    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+                }
+            }
             return;
         }
         if (e.type == SDL_WINDOWEVENT &&
@@ -153,6 +164,7 @@ private:
     }
 
     SDL_Window* window_;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window before full screen
     uint64_t shown_ = 0;
     bool showAll_ = true;
     SdlInput input_;

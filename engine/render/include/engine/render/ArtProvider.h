@@ -143,6 +143,11 @@ public:
     void forget(const std::string& name);
     void clear();
     size_t cachedCount() const;
+    // The output's pixels per design point for the pictures asked for from
+    // now on. When it changes (a window resized), pictures last used at
+    // neither this scale nor the one before are dropped: they were drawn
+    // for a size no longer shown.
+    void setOutputScale(float scale);
 
     // Digit-font atlases: the text drawn for one character of the atlas. By
     // default digits draw themselves and ':' ';' '<' '=' '>' draw as "$",
@@ -167,7 +172,13 @@ private:
     cairo_surface_t* fileSurface(const std::string& path);
 
     mutable std::mutex mutex_;
-    std::unordered_map<std::string, Image> cache_;             // drawn pictures
+    // Drawn pictures, with the output scale they were last used at.
+    struct Cached {
+        Image image;
+        float scale = 0.f;
+    };
+    std::unordered_map<std::string, Cached> cache_;
+    float outputScale_ = 1.f;
     std::unordered_map<std::string, Image> files_;             // loaded files by name
     // What each name is, and when it was looked up (monotonic microseconds).
     std::unordered_map<std::string, std::pair<ArtInfo, int64_t>> infos_;

@@ -20,8 +20,10 @@
 // then only the pixels of the nodes that changed (damage rectangles): the
 // boxes a node covered and covers, when anything its painting reads moved.
 // The result is the picture a full render() gives. Texts are rasterised once
-// per node and reused until their text, font, box or scale changes; those
-// rasters are dropped as soon as their node is no longer drawn.
+// per node and reused until their text, font, box or scale changes; pictures
+// that must be resampled (rotated, or scaled off the output's grid) are kept
+// resampled once they stood still for two frames; both kinds of raster are
+// dropped as soon as their node is no longer drawn.
 //
 // Game thread only.
 #include <cstdint>
@@ -45,6 +47,7 @@ namespace engine::render {
 
 struct DrawRecord;
 class RetainedText;
+class RetainedPictures;
 
 struct Viewport {
     int width = 800;      // output pixels
@@ -96,6 +99,10 @@ public:
     size_t retainedTextures() const;
     uint64_t textRasterisations() const;
     bool holdsTextFor(const engine::Node* node) const;
+    // Resampled pictures (rotated, scaled) held in place, ready to copy, and
+    // how many were ever resampled into one.
+    size_t retainedPictures() const;
+    uint64_t pictureRasterisations() const;
 
     const Image& frame() const { return frame_; }
     // How many times the frame was actually drawn.
@@ -112,6 +119,7 @@ private:
     std::optional<Viewport> viewport_;
     Image frame_;
     std::unique_ptr<RetainedText> texts_;
+    std::unique_ptr<RetainedPictures> pictures_;
     std::unordered_map<const engine::Node*, DrawRecord> records_;
     const engine::Node* recordedRoot_ = nullptr;
     std::vector<PixelRect> damage_;

@@ -46,10 +46,21 @@ public:
     virtual bool step(float dt) = 0;
 
     // Frames until closed or stopped, timed from the monotonic clock: never
-    // more than 60 a second (the window has no vsync). Between frames the
-    // loop waits for window input (waitForInput) rather than spinning, and a
-    // frame in which nothing changed is not shown again.
+    // more than 60 a second (the window surface has no vsync). Between
+    // frames the loop waits for window input (waitForInput) rather than
+    // spinning, and a frame in which nothing changed is not shown again.
+    // Idle (nothing drawn and no input for kLingerMicros, no action running)
+    // it waits for input or the next timed callback, but at most
+    // kIdlePollMicros, so the per-frame updates (the network pumps) still
+    // run; each frame gets the real time elapsed since the last one.
     void run();
+    static constexpr int64_t kFrameMicros = 1'000'000 / 60;
+    static constexpr int64_t kIdlePollMicros = 100'000;
+    static constexpr int64_t kLingerMicros = 500'000;
+    // The longest wait the loop chooses, given what the last frame did.
+    // `sinceActive`: time since the last frame drawn or input; `spent`: time
+    // the last frame took; `due`: Director::microsUntilDue().
+    static int64_t idleWaitMicros(int64_t sinceActive, int64_t spent, int64_t due);
     void stop() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
@@ -81,8 +92,8 @@ protected:
     // Each runs its handler once per change.
     void enterBackground();
     void enterForeground();
-    // Waits up to `micros` or until window input arrives.
-    virtual void waitForInput(int64_t micros);
+    // Waits up to `micros` or until window input arrives; true when it did.
+    virtual bool waitForInput(int64_t micros);
 
     engine::render::Renderer renderer_;
     int width_;
