@@ -613,6 +613,7 @@ private:
             return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
         case code::kAddFriend:
             return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
+                backAtDesk(q.h.userId);
                 {
                     std::lock_guard<std::mutex> lock(sharedMutex_);
                     friendRequests_.emplace_back(q.h.userId, q.toUid);
@@ -890,6 +891,7 @@ private:
     // 200 bytes of valid UTF-8, and at most chatLinesPerWindow lines per
     // window and connection; anything else is dropped and counted.
     void onMsg(Connection& c, const wire::MsgRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m || m->desk->deskNum != q.deskNum || q.msg.empty() || q.msg.size() > kMaxChatBytes ||
             !validUtf8(q.msg)) {
@@ -913,6 +915,7 @@ private:
     // that uid while seated), paid from the sender's account in one
     // transaction with its ledger row; refused gifts cost nothing.
     void onGift(Connection& c, const wire::GiftRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m) return;
         Desk& d = *m->desk;
@@ -948,6 +951,7 @@ private:
     }
 
     void onBuyin(Connection& c, const wire::BuyinRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m) {
             sendError(c, wire::error::kJoinFailed);
@@ -984,10 +988,25 @@ private:
     }
 
     void onForceChip(Connection& c, int64_t uid) {
+        backAtDesk(uid);
         Member* m = member(uid);
         if (!m) return;
         std::vector<wire::RefreshRecord> records{refreshRecord(*m->desk, m->seat, uid, 0, nullptr)};
         c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+    }
+
+    // The client has no message for coming back from sitting out: any request
+    // a person makes at the desk (chat, gift, friend request, the chip check
+    // of the leave question, a buy-in) shows they are back (BUTTON_RULE.md).
+    // The keep-alive and the ping are the client's own and do not count.
+    void backAtDesk(int64_t uid) {
+        Member* m = member(uid);
+        if (!m || m->bot || !m->desk) return;
+        Desk& d = *m->desk;
+        if (!d.table.comeBack(m->seat, nowMs())) return;
+        m->kick = false;  // back in time: the count runs on until they act
+        ENGINE_LOG_INFO(kTag, "desk %d: user %lld is back from sitting out", d.deskNum, static_cast<long long>(uid));
+        if (d.table.toAct() == m->seat) armTurn(d);
     }
 
     void onQuit(Connection& c, const wire::QuitRequest& q) {
@@ -1261,6 +1280,7 @@ private:
         info.round = e.round;
         info.roundChip = e.currentBet;
         info.countDownMs = d.table.config().actionTimeoutMs;
+        info.totalChip = e.pot;
         for (const auto& s : e.seats)
             info.players.push_back({s.playerId, static_cast<int8_t>(s.seat), s.stack, s.state, s.roundChip, s.roundChip});
         return info;
