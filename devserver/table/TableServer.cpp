@@ -22,6 +22,7 @@
 #include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
+#include "devserver/table/OutQueue.h"
 #include "devserver/table/Protocol.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -176,9 +177,7 @@ public:
         int32_t framesInWindow = 0;
         std::array<uint8_t, 8192> chunk{};
         Bytes in;
-        std::deque<SharedBytes> out;
-        size_t queued = 0;
-        bool writing = false;
+        OutQueue out;
         bool flushPending = false;  // queued frames wait for the handler's end
         bool closed = false;
         int64_t userId = 0;  // bound by the first request with a valid session
@@ -225,44 +224,32 @@ public:
 
         void send(const SharedBytes& bytes) {
             if (closed) return;
-            queued += bytes->size();
-            if (queued > kMaxQueuedBytes) {
+            if (out.size() + bytes->size() > kMaxQueuedBytes) {
                 ENGINE_LOG_WARN(kTag, "connection %llu: not reading, closing", static_cast<unsigned long long>(id));
                 close(nullptr);
                 return;
             }
-            out.push_back(bytes);
-            if (writing || flushPending) return;
+            out.add(bytes->data(), bytes->size());
+            if (out.writing() || flushPending) return;
             // Written when the current handler is done: the frames it sends
             // to this socket (a hand start, a showdown) leave in one syscall.
             flushPending = true;
             impl.markDirty(shared_from_this());
         }
 
-        // Everything queued goes out in one gathered write: a hand start or a
+        // Everything queued goes out in one write: a hand start or a
         // showdown is a burst of small frames for the same socket.
         void writeNext() {
-            writing = true;
             auto self = shared_from_this();
-            size_t count = std::min<size_t>(out.size(), 64);
-            std::vector<asio::const_buffer> buffers;
-            buffers.reserve(count);
-            for (size_t i = 0; i < count; ++i) buffers.push_back(asio::buffer(*out[i]));
-            asio::async_write(socket, buffers, [self, count](const asio::error_code& ec, size_t) {
+            const std::vector<uint8_t>& bytes = out.startWrite();
+            asio::async_write(socket, asio::buffer(bytes), [self](const asio::error_code& ec, size_t) {
+                self->out.writeDone();
                 if (self->closed) return;
-                for (size_t i = 0; i < count && !self->out.empty(); ++i) {
-                    self->queued -= self->out.front()->size();
-                    self->out.pop_front();
-                }
                 if (ec) {
                     self->close(nullptr);
                     return;
                 }
-                if (!self->out.empty()) {
-                    self->writeNext();
-                } else {
-                    self->writing = false;
-                }
+                if (self->out.hasWaiting()) self->writeNext();
             });
         }
 
@@ -351,6 +338,7 @@ public:
         if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
         if (!ec) acceptor_.bind(endpoint, ec);
         if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) acceptor_.non_blocking(true, ec);  // accept() drains what is waiting
         if (ec) {
             ENGINE_LOG_ERROR(kTag, "cannot listen on %s:%u: %s", host.c_str(), port, ec.message().c_str());
             asio::error_code ignored;
@@ -498,26 +486,39 @@ private:
     void accept() {
         acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
             if (ec) {
+                if (!acceptor_.is_open()) return;  // closed by stop
                 if (ec != asio::error::operation_aborted) ENGINE_LOG_WARN(kTag, "accept: %s", ec.message().c_str());
-                if (acceptor_.is_open()) accept();
-                return;
-            }
-            asio::error_code ignored;
-            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            auto peer = socket.remote_endpoint(ignored);
-            std::string from = ignored ? std::string("?") : peer.address().to_string();
-            if (!admit(from)) {
-                socket.close(ignored);
                 accept();
                 return;
             }
-            auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_, from);
-            conns_[conn->id] = conn;
-            ++perAddress_[conn->address];
-            armFirstRequest(*conn);
-            conn->startRead();
+            adopt(std::move(socket));
+            // A busy loop comes back here once a turn: every connection already
+            // waiting is taken now, not one a turn.
+            for (int i = 0; i < 256; ++i) {
+                asio::error_code again;
+                asio::ip::tcp::socket next(io_);
+                acceptor_.accept(next, again);
+                if (again) break;
+                adopt(std::move(next));
+            }
             accept();
         });
+    }
+
+    void adopt(asio::ip::tcp::socket socket) {
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        auto peer = socket.remote_endpoint(ignored);
+        std::string from = ignored ? std::string("?") : peer.address().to_string();
+        if (!admit(from)) {
+            socket.close(ignored);
+            return;
+        }
+        auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_, from);
+        conns_[conn->id] = conn;
+        ++perAddress_[conn->address];
+        armFirstRequest(*conn);
+        conn->startRead();
     }
 
     void shutdownAll() {
@@ -679,7 +680,7 @@ private:
         for (auto& c : batch) {
             if (!c->flushPending) continue;
             c->flushPending = false;
-            if (!c->closed && !c->writing && !c->out.empty()) c->writeNext();
+            if (!c->closed && !c->out.writing() && c->out.hasWaiting()) c->writeNext();
         }
     }
 
