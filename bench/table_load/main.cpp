@@ -8,7 +8,7 @@
 // queue (desks over throughput); --think-ms T lets the players take 0 to 2T
 // ms over their turns instead, for the latency at a given pace.
 //
-//   bench_table_load [--connections N] [--seconds S] [--humans-per-desk H] [--bots B] [--think-ms T]
+//   bench_table_load [--connections N] [--seconds S] [--humans-per-desk H] [--bots B] [--think-ms T] [--db FILE]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,8 +56,10 @@ std::string schedTimes() {
 
 int main(int argc, char** argv) {
     int connections = 1000, seconds = 30, humansPerDesk = 4, bots = 5, thinkMs = 0;
+    std::string db = ":memory:";
     for (int i = 1; i + 1 < argc; i += 2) {
         int v = std::atoi(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--db")) db = argv[i + 1];
         if (!std::strcmp(argv[i], "--connections")) connections = v;
         else if (!std::strcmp(argv[i], "--seconds")) seconds = v;
         else if (!std::strcmp(argv[i], "--humans-per-desk")) humansPerDesk = v;
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(engine::LogLevel::Warn);
 
-    auto store = AccountStore::open(":memory:");
+    auto store = AccountStore::open(db);
     if (!store) return 1;
     TableServerOptions o;
     o.botsPerDesk = bots;
