@@ -102,7 +102,8 @@ void LoadClients::run(double seconds) {
             act(*c);
         }
         int wait = 20;
-        if (!due_.empty()) wait = static_cast<int>(std::min<int64_t>(20, (due_.top().first - now) / 1'000'000));
+        // Rounded up: a turn due within the millisecond is not waited for by spinning.
+        if (!due_.empty()) wait = static_cast<int>(std::min<int64_t>(20, (due_.top().first - now + 999'999) / 1'000'000));
         int n = ::epoll_wait(epoll_, events, 512, wait);
         for (int i = 0; i < n; ++i) onReadable(*static_cast<Conn*>(events[i].data.ptr));
     }
