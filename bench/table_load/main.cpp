@@ -42,11 +42,13 @@ long peakRssMb() {
 std::string schedTimes() {
     std::string out;
     for (const auto& dir : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream f(dir.path() / "schedstat");
+        std::ifstream f(dir.path() / "schedstat"), comm(dir.path() / "comm");
         unsigned long long run = 0, wait = 0;
+        std::string name;
+        std::getline(comm, name);
         if (f >> run >> wait) {
             if (!out.empty()) out += ' ';
-            out += std::to_string(run / 1000000) + "/" + std::to_string(wait / 1000000);
+            out += name + "=" + std::to_string(run / 1000000) + "/" + std::to_string(wait / 1000000);
         }
     }
     return out;
@@ -60,7 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         int v = std::atoi(argv[i + 1]);
         if (!std::strcmp(argv[i], "--db")) db = argv[i + 1];
-        if (!std::strcmp(argv[i], "--connections")) connections = v;
+        else if (!std::strcmp(argv[i], "--connections")) connections = v;
         else if (!std::strcmp(argv[i], "--seconds")) seconds = v;
         else if (!std::strcmp(argv[i], "--humans-per-desk")) humansPerDesk = v;
         else if (!std::strcmp(argv[i], "--bots")) bots = v;

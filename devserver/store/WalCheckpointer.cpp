@@ -1,5 +1,6 @@
 #include "devserver/store/WalCheckpointer.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include "engine/Log.h"
@@ -20,7 +21,10 @@ WalCheckpointer::WalCheckpointer(const std::string& path, std::chrono::milliseco
     }
     // The connection learns the file is in WAL mode once it reads it.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    thread_ = std::thread([this, period] { loop(period); });
+    thread_ = std::thread([this, period] {
+        pthread_setname_np(pthread_self(), "wal-checkpoint");
+        loop(period);
+    });
 }
 
 WalCheckpointer::~WalCheckpointer() {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <pthread.h>
+
 #include <sodium.h>
 
 #include "devserver/store/AccountStore.h"
@@ -351,6 +353,7 @@ public:
         work_.emplace(asio::make_work_guard(io_));
         std::lock_guard<std::mutex> lock(loopMutex_);
         thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "table-loop");
             loopThread_ = std::this_thread::get_id();
             io_.run();
         });
