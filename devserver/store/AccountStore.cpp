@@ -1,4 +1,5 @@
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/WalCheckpointer.h"
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -443,6 +444,13 @@ std::unique_ptr<AccountStore> AccountStore::open(const std::string& path) {
         return nullptr;
     }
     std::unique_ptr<AccountStore> store(new AccountStore(db));
+    // On a file, the log goes back into the database on a thread of its own:
+    // a commit (one per hand at every desk) never waits for the disk.
+    if (path != ":memory:" && !path.empty()) {
+        auto checkpointer = std::make_unique<WalCheckpointer>(path, std::chrono::milliseconds(500));
+        if (checkpointer->opened() && sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0;", nullptr, nullptr, nullptr) == SQLITE_OK)
+            store->checkpointer_ = std::move(checkpointer);
+    }
     if (!store->loadTokenKey()) {
         ENGINE_LOG_ERROR(kTag, "cannot keep the token key in %s", path.c_str());
         return nullptr;

@@ -25,6 +25,8 @@ struct sqlite3;
 
 namespace devserver {
 
+class WalCheckpointer;
+
 class AccountStore {
 public:
     // path may be ":memory:"; returns nullptr (with a log line) if it cannot be opened.
@@ -257,6 +259,8 @@ private:
     int watchSeq_ = 0;
     unsigned long long hashOpsLimit_;
     size_t hashMemLimit_;
+    // Declared last: stopped before the store's own connection closes.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
 };
 
 }  // namespace devserver

@@ -82,6 +82,14 @@ void HoldemTable::setSittingOut(int s, bool out) {
     if (s >= 0 && s < seatCount() && seats_[s].occupied) seats_[s].sittingOut = out;
 }
 
+bool HoldemTable::comeBack(int s, int64_t nowMs) {
+    if (s < 0 || s >= seatCount() || !seats_[s].occupied || !seats_[s].sittingOut) return false;
+    seats_[s].sittingOut = false;
+    // Their turn was to be taken at once: they get their full time again.
+    if (running_ && toAct_ == s) deadline_ = nowMs + config_.actionTimeoutMs;
+    return true;
+}
+
 bool HoldemTable::addChips(int s, int64_t amount) {
     if (s < 0 || s >= seatCount() || amount <= 0) return false;
     Seat& st = seats_[s];
@@ -90,10 +98,12 @@ bool HoldemTable::addChips(int s, int64_t amount) {
     return true;
 }
 
-bool HoldemTable::eligible(int s) const {
+bool HoldemTable::seatable(int s) const {
     const Seat& st = seats_[s];
-    return st.occupied && !st.sittingOut && !st.leaving && st.stack > 0;
+    return st.occupied && !st.leaving && st.stack > 0;
 }
+
+bool HoldemTable::eligible(int s) const { return seatable(s) && (!seats_[s].sittingOut || dealSittersOut_); }
 
 int HoldemTable::nextSeat(int from, bool (HoldemTable::*pred)(int) const) const {
     int n = seatCount();
@@ -115,9 +125,10 @@ int HoldemTable::previousSeat(int from, bool (HoldemTable::*pred)(int) const) co
 
 bool HoldemTable::canStartHand() const {
     if (running_) return false;
+    // Players sitting out count: when the others are too few they are dealt in.
     int n = 0;
     for (int s = 0; s < seatCount(); ++s)
-        if (eligible(s)) ++n;
+        if (seatable(s)) ++n;
     return n >= 2;
 }
 
@@ -132,6 +143,11 @@ void HoldemTable::put(int s, int64_t amount) {
 
 bool HoldemTable::startHand(int64_t nowMs) {
     if (!canStartHand()) return false;
+    int present = 0;
+    for (int s = 0; s < seatCount(); ++s)
+        if (seatable(s) && !seats_[s].sittingOut) ++present;
+    dealSittersOut_ = present < 2;
+    const int previousBigBlind = bbSeat_;
     // After the first deal the big blind moves on one player (newcomers
     // included); newcomers anywhere else wait for it. Nobody waits when that
     // would leave fewer than two players.
@@ -200,6 +216,9 @@ bool HoldemTable::startHand(int64_t nowMs) {
 
     put(sbSeat_, config_.smallBlind);
     put(bbSeat_, config_.bigBlind);
+    std::vector<ev::TimedOut> satOut = noteSittersOut(placed ? -1 : previousBigBlind);
+    postMissedBlinds();
+    dealSittersOut_ = false;
     // A short blind still sets the full big blind as the bet to match.
     currentBet_ = config_.bigBlind;
     minRaise_ = config_.bigBlind;
@@ -214,7 +233,7 @@ bool HoldemTable::startHand(int64_t nowMs) {
     }
     for (auto& card : fullBoard_) card = deck_.deal();
 
-    ev::HandStarted started{hand_, dealer_, sbSeat_, bbSeat_, round_, currentBet_, minRaise_, {}};
+    ev::HandStarted started{hand_, dealer_, sbSeat_, bbSeat_, round_, currentBet_, minRaise_, {}, collectedPot()};
     for (int s = 0; s < seatCount(); ++s) {
         const Seat& st = seats_[s];
         if (st.occupied) started.seats.push_back({s, st.playerId, st.stack, st.state(), st.roundChip});
@@ -222,9 +241,57 @@ bool HoldemTable::startHand(int64_t nowMs) {
     events_.push_back(std::move(started));
     for (int s = 0; s < seatCount(); ++s)
         if (dealtIn(s)) events_.push_back(ev::HoleCards{s, {seats_[s].hole[0], seats_[s].hole[1]}});
+    for (const ev::TimedOut& t : satOut) events_.push_back(t);
 
     promptNext(bbSeat_, nowMs);  // heads-up this is the button
     return true;
+}
+
+// Seats sitting out through this deal: the blinds that passed them are owed,
+// and the hand counts as one more time-out towards their removal.
+std::vector<ev::TimedOut> HoldemTable::noteSittersOut(int previousBigBlind) {
+    const int n = seatCount();
+    auto between = [n](int from, int to, int s) {  // clockwise, both ends excluded
+        int d = ((s - from) % n + n) % n;
+        return d > 0 && d < ((to - from) % n + n) % n;
+    };
+    std::vector<ev::TimedOut> out;
+    for (int s = 0; s < n; ++s) {
+        Seat& st = seats_[s];
+        if (!st.occupied || st.leaving || !st.sittingOut) continue;
+        if (!st.inHand && !st.waitingForBigBlind) {
+            if (previousBigBlind >= 0 && between(previousBigBlind, bbSeat_, s)) st.missedBigBlind = true;
+            if (between(sbSeat_, bbSeat_, s)) st.missedSmallBlind = true;
+        }
+        ++st.timeouts;
+        out.push_back(ev::TimedOut{s, st.playerId, st.timeouts});
+    }
+    return out;
+}
+
+// A player dealt in again posts what they missed: the big blind live (it is
+// their bet, as a big blind's is), the small blind dead (into the pot). The
+// blind of the seat they come back to settles it instead.
+void HoldemTable::postMissedBlinds() {
+    for (int s = 0; s < seatCount(); ++s) {
+        Seat& st = seats_[s];
+        if (!dealtIn(s) || (!st.missedBigBlind && !st.missedSmallBlind)) continue;
+        if (s != bbSeat_ && s != sbSeat_) {
+            if (st.missedBigBlind) put(s, config_.bigBlind);
+            if (st.missedSmallBlind) {
+                int64_t dead = std::min(config_.smallBlind, st.stack);
+                st.stack -= dead;
+                st.handChip += dead;
+                if (st.stack == 0) st.allIn = true;
+            }
+        }
+        st.missedBigBlind = st.missedSmallBlind = false;
+    }
+}
+
+void HoldemTable::armDeadline(int s, int64_t nowMs) {
+    // Somebody sitting out is acted for at once: nobody waits for them.
+    deadline_ = seats_[s].sittingOut ? nowMs : nowMs + config_.actionTimeoutMs;
 }
 
 bool HoldemTable::needsAction(int s) const {
@@ -304,7 +371,7 @@ void HoldemTable::promptNext(int from, int64_t nowMs) {
         return;
     }
     toAct_ = s;
-    deadline_ = nowMs + config_.actionTimeoutMs;
+    armDeadline(s, nowMs);
     events_.push_back(ev::NextPlayer{round_, minRaise_, currentBet_, s, canRaise(s)});
 }
 
@@ -316,8 +383,12 @@ void HoldemTable::advanceTime(int64_t nowMs) {
     if (!running_ || toAct_ < 0 || nowMs < deadline_) return;
     int s = toAct_;
     Seat& st = seats_[s];
-    ++st.timeouts;
-    events_.push_back(ev::TimedOut{s, st.playerId, st.timeouts});
+    if (!st.sittingOut) {
+        // Timed out: sat out from now on, until they show they are back.
+        ++st.timeouts;
+        st.sittingOut = true;
+        events_.push_back(ev::TimedOut{s, st.playerId, st.timeouts});
+    }
     apply(s, chipToCall(s) == 0 ? ChipAction::Check : ChipAction::Fold, 0, nowMs, true);
 }
 
@@ -365,7 +436,11 @@ ActResult HoldemTable::apply(int s, ChipAction action, int64_t amount, int64_t n
     case ChipAction::None:
         return ActResult::Illegal;
     }
-    if (!timedOut) st.timeouts = 0;
+    if (!timedOut) {
+        // Acting in time is being back.
+        st.timeouts = 0;
+        st.sittingOut = false;
+    }
     st.acted = true;
     st.actedLevel = currentBet_;
     st.lastAction = static_cast<int8_t>(shown);
@@ -450,7 +525,7 @@ void HoldemTable::finishRound(int64_t nowMs) {
     std::copy(b.begin(), b.end(), re.board);
     events_.push_back(re);
     toAct_ = first;
-    deadline_ = nowMs + config_.actionTimeoutMs;
+    armDeadline(first, nowMs);
     events_.push_back(ev::NextPlayer{round_, minRaise_, currentBet_, first, canRaise(first)});
 }
 

@@ -52,7 +52,12 @@ struct Seat {
     bool occupied = false;
     int64_t playerId = 0;
     int64_t stack = 0;
+    // Not dealt in: timed out, until the player shows they are back
+    // (BUTTON_RULE.md). Still in a running hand, they check or fold at once.
     bool sittingOut = false;
+    // Blinds that passed the seat while it sat out, posted when it is dealt in again.
+    bool missedBigBlind = false;
+    bool missedSmallBlind = false;
     // Left during a hand: the seat stays reserved (its chips are in the pot)
     // until the hand ends.
     bool leaving = false;
@@ -107,6 +112,7 @@ struct HandStarted {
     int64_t currentBet, minRaise;
     struct SeatSnap { int seat; int64_t playerId; int64_t stack; int8_t state; int64_t roundChip; };
     std::vector<SeatSnap> seats;  // every occupied seat, in seat order
+    int64_t pot = 0;  // dead blinds already in the middle
 };
 struct HoleCards { int seat; CardIndex cards[2]; };
 struct NextPlayer { int32_t round; int64_t minRaise; int64_t roundChip; int seat; bool canRaise; };
@@ -128,6 +134,8 @@ struct RoundEnd {
 struct Showdown { std::vector<int> seats; };
 struct Winners { std::vector<WinRecord> records; };
 struct HandEnded { int32_t hand; std::vector<SeatResult> results; int64_t fees; };
+// The player's time ran out (the table acted for them), or a hand was dealt
+// while they sat out; `consecutive` counts both since their last own action.
 struct TimedOut { int seat; int64_t playerId; int consecutive; };
 }  // namespace ev
 
@@ -158,7 +166,12 @@ public:
     // Takes the player off the table; during a hand they fold. Returns the chips
     // that go back to the player (the stack not yet in the pot).
     int64_t removePlayer(int seat, int64_t nowMs);
+    // Sitting out and coming back (BUTTON_RULE.md); a time-out sits a player out.
     void setSittingOut(int seat, bool out);
+    // The player sitting out is back: dealt in from the next hand (posting the
+    // blinds they missed); if it is their turn now, they get their full time.
+    // False when they were not sitting out.
+    bool comeBack(int seat, int64_t nowMs);
     void setAutoMuck(int seat, bool on);
     // Adds chips to a seat not in the running hand (buy-in). False otherwise.
     bool addChips(int seat, int64_t amount);
@@ -206,6 +219,10 @@ public:
 
 private:
     bool eligible(int s) const;
+    bool seatable(int s) const;
+    void postMissedBlinds();
+    std::vector<ev::TimedOut> noteSittersOut(int previousBigBlind);
+    void armDeadline(int s, int64_t nowMs);
     int nextSeat(int from, bool (HoldemTable::*pred)(int) const) const;
     int previousSeat(int from, bool (HoldemTable::*pred)(int) const) const;
     void placeButtonAndBlinds(int count);
@@ -242,6 +259,8 @@ private:
     int8_t deskState_ = street::kWaiting;
     int dealer_ = -1, sbSeat_ = -1, bbSeat_ = -1;
     int nextButton_ = -1;
+    // This deal fills up with players sitting out: without them fewer than two could play.
+    bool dealSittersOut_ = false;
     int toAct_ = -1;
     int lastAggressor_ = -1;  // of the current betting round
     int64_t currentBet_ = 0;

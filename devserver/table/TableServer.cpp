@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include <pthread.h>
+
 #include <sodium.h>
 
 #include "devserver/store/AccountStore.h"
@@ -23,6 +25,7 @@
 #include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
+#include "devserver/table/OutQueue.h"
 #include "devserver/table/PrivateDesks.h"
 #include "devserver/table/Protocol.h"
 #include "engine/Clock.h"
@@ -131,9 +134,7 @@ public:
         int32_t framesInWindow = 0;
         std::array<uint8_t, 8192> chunk{};
         Bytes in;
-        std::deque<SharedBytes> out;
-        size_t queued = 0;
-        bool writing = false;
+        OutQueue out;
         bool flushPending = false;  // queued frames wait for the handler's end
         bool closed = false;
         int64_t userId = 0;  // bound by the first request with a valid session
@@ -180,44 +181,32 @@ public:
 
         void send(const SharedBytes& bytes) {
             if (closed) return;
-            queued += bytes->size();
-            if (queued > kMaxQueuedBytes) {
+            if (out.size() + bytes->size() > kMaxQueuedBytes) {
                 ENGINE_LOG_WARN(kTag, "connection %llu: not reading, closing", static_cast<unsigned long long>(id));
                 close(nullptr);
                 return;
             }
-            out.push_back(bytes);
-            if (writing || flushPending) return;
+            out.add(bytes->data(), bytes->size());
+            if (out.writing() || flushPending) return;
             // Written when the current handler is done: the frames it sends
             // to this socket (a hand start, a showdown) leave in one syscall.
             flushPending = true;
             impl.markDirty(shared_from_this());
         }
 
-        // Everything queued goes out in one gathered write: a hand start or a
+        // Everything queued goes out in one write: a hand start or a
         // showdown is a burst of small frames for the same socket.
         void writeNext() {
-            writing = true;
             auto self = shared_from_this();
-            size_t count = std::min<size_t>(out.size(), 64);
-            std::vector<asio::const_buffer> buffers;
-            buffers.reserve(count);
-            for (size_t i = 0; i < count; ++i) buffers.push_back(asio::buffer(*out[i]));
-            asio::async_write(socket, buffers, [self, count](const asio::error_code& ec, size_t) {
+            const std::vector<uint8_t>& bytes = out.startWrite();
+            asio::async_write(socket, asio::buffer(bytes), [self](const asio::error_code& ec, size_t) {
+                self->out.writeDone();
                 if (self->closed) return;
-                for (size_t i = 0; i < count && !self->out.empty(); ++i) {
-                    self->queued -= self->out.front()->size();
-                    self->out.pop_front();
-                }
                 if (ec) {
                     self->close(nullptr);
                     return;
                 }
-                if (!self->out.empty()) {
-                    self->writeNext();
-                } else {
-                    self->writing = false;
-                }
+                if (self->out.hasWaiting()) self->writeNext();
             });
         }
 
@@ -306,6 +295,7 @@ public:
         if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
         if (!ec) acceptor_.bind(endpoint, ec);
         if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+        if (!ec) acceptor_.non_blocking(true, ec);  // accept() drains what is waiting
         if (ec) {
             ENGINE_LOG_ERROR(kTag, "cannot listen on %s:%u: %s", host.c_str(), port, ec.message().c_str());
             asio::error_code ignored;
@@ -318,6 +308,7 @@ public:
         work_.emplace(asio::make_work_guard(io_));
         std::lock_guard<std::mutex> lock(loopMutex_);
         thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "table-loop");
             loopThread_ = std::this_thread::get_id();
             io_.run();
         });
@@ -453,26 +444,39 @@ private:
     void accept() {
         acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
             if (ec) {
+                if (!acceptor_.is_open()) return;  // closed by stop
                 if (ec != asio::error::operation_aborted) ENGINE_LOG_WARN(kTag, "accept: %s", ec.message().c_str());
-                if (acceptor_.is_open()) accept();
-                return;
-            }
-            asio::error_code ignored;
-            socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            auto peer = socket.remote_endpoint(ignored);
-            std::string from = ignored ? std::string("?") : peer.address().to_string();
-            if (!admit(from)) {
-                socket.close(ignored);
                 accept();
                 return;
             }
-            auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_, from);
-            conns_[conn->id] = conn;
-            ++perAddress_[conn->address];
-            armFirstRequest(*conn);
-            conn->startRead();
+            adopt(std::move(socket));
+            // A busy loop comes back here once a turn: every connection already
+            // waiting is taken now, not one a turn.
+            for (int i = 0; i < 256; ++i) {
+                asio::error_code again;
+                asio::ip::tcp::socket next(io_);
+                acceptor_.accept(next, again);
+                if (again) break;
+                adopt(std::move(next));
+            }
             accept();
         });
+    }
+
+    void adopt(asio::ip::tcp::socket socket) {
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        auto peer = socket.remote_endpoint(ignored);
+        std::string from = ignored ? std::string("?") : peer.address().to_string();
+        if (!admit(from)) {
+            socket.close(ignored);
+            return;
+        }
+        auto conn = std::make_shared<Connection>(std::move(socket), *this, ++connSeq_, from);
+        conns_[conn->id] = conn;
+        ++perAddress_[conn->address];
+        armFirstRequest(*conn);
+        conn->startRead();
     }
 
     void shutdownAll() {
@@ -568,7 +572,10 @@ private:
         case code::kChip:
             return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
         case code::kAddFriend:
-            return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) { onAddFriend(q); });
+            return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
+                backAtDesk(q.h.userId);
+                onAddFriend(q);
+            });
         case code::kForceChip:
             return serve(c, type, decodeHeader(p, n), [&](const Header& h) { onForceChip(c, h.userId); });
         case code::kQuit:
@@ -628,7 +635,7 @@ private:
         for (auto& c : batch) {
             if (!c->flushPending) continue;
             c->flushPending = false;
-            if (!c->closed && !c->writing && !c->out.empty()) c->writeNext();
+            if (!c->closed && !c->out.writing() && c->out.hasWaiting()) c->writeNext();
         }
     }
 
@@ -920,6 +927,7 @@ private:
     // 200 bytes of valid UTF-8, and at most chatLinesPerWindow lines per
     // window and connection; anything else is dropped and counted.
     void onMsg(Connection& c, const wire::MsgRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m || m->desk->deskNum != q.deskNum || q.msg.empty() || q.msg.size() > kMaxChatBytes ||
             !isValidUtf8(q.msg)) {
@@ -943,6 +951,7 @@ private:
     // that uid while seated), paid from the sender's account in one
     // transaction with its ledger row; refused gifts cost nothing.
     void onGift(Connection& c, const wire::GiftRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m) return;
         Desk& d = *m->desk;
@@ -978,6 +987,7 @@ private:
     }
 
     void onBuyin(Connection& c, const wire::BuyinRequest& q) {
+        backAtDesk(q.h.userId);
         Member* m = member(q.h.userId);
         if (!m) {
             sendError(c, wire::error::kJoinFailed);
@@ -1014,10 +1024,25 @@ private:
     }
 
     void onForceChip(Connection& c, int64_t uid) {
+        backAtDesk(uid);
         Member* m = member(uid);
         if (!m) return;
         std::vector<wire::RefreshRecord> records{refreshRecord(*m->desk, m->seat, uid, 0, nullptr)};
         c.send(makeFrame([&](mina::IOBuffer& b) { wire::encodeDataRefresh(b, records); }));
+    }
+
+    // The client has no message for coming back from sitting out: any request
+    // a person makes at the desk (chat, gift, friend request, the chip check
+    // of the leave question, a buy-in) shows they are back (BUTTON_RULE.md).
+    // The keep-alive and the ping are the client's own and do not count.
+    void backAtDesk(int64_t uid) {
+        Member* m = member(uid);
+        if (!m || m->bot || !m->desk) return;
+        Desk& d = *m->desk;
+        if (!d.table.comeBack(m->seat, nowMs())) return;
+        m->kick = false;  // back in time: the count runs on until they act
+        ENGINE_LOG_INFO(kTag, "desk %d: user %lld is back from sitting out", d.deskNum, static_cast<long long>(uid));
+        if (d.table.toAct() == m->seat) armTurn(d);
     }
 
     void onQuit(Connection& c, const wire::QuitRequest& q) {
@@ -1294,6 +1319,7 @@ private:
         info.round = e.round;
         info.roundChip = e.currentBet;
         info.countDownMs = d.table.config().actionTimeoutMs;
+        info.totalChip = e.pot;
         for (const auto& s : e.seats)
             info.players.push_back({s.playerId, static_cast<int8_t>(s.seat), s.stack, s.state, s.roundChip, s.roundChip});
         return info;

@@ -515,3 +515,104 @@ TEST(HoldemTable, ShowdownOrderAndMucking) {
         EXPECT_EQ(t.seat(0).stack, 100 + (c.allInPreflop ? 200 : c.riverBettor >= 0 ? 24 : 4)) << c.name;
     }
 }
+
+// Sitting out over a run of hands: a time-out sits the player out, every hand
+// dealt without them counts on, and the player dealt in again posts the blinds
+// that passed the seat (big blind live, small blind dead) unless the seat they
+// come back to is a blind itself. Alone with one present player, the player
+// sitting out is dealt in and acted for at once.
+TEST(HoldemTable, SittingOutAndMissedBlinds) {
+    struct Hand {
+        std::vector<int> back;  // come back before the deal
+        int dealer, sb, bb;
+        std::vector<int> dealt;
+        std::map<int, int64_t> roundChips;  // right after the deal (blinds and posts)
+        int64_t deadPot;
+        std::vector<int> callers, timeOut;  // in play: these call, these let their time run out; the rest check or fold
+        std::vector<std::pair<int, int>> timedOut;  // seat, consecutive
+        std::vector<int> sittingOutAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> seats;
+        std::vector<Hand> hands;
+    };
+    const Case cases[] = {
+        {"back on the button after missing both blinds: big blind live, small blind dead",
+         {0, 1, 2, 3},
+         {{{}, 0, 1, 2, {0, 1, 2, 3}, {{1, 1}, {2, 2}}, 0, {}, {3}, {{3, 1}}, {3}},
+          {{}, 1, 2, 0, {0, 1, 2}, {{2, 1}, {0, 2}}, 0, {}, {}, {{3, 2}}, {3}},
+          {{3}, 3, 0, 1, {0, 1, 2, 3}, {{0, 1}, {1, 2}, {3, 2}}, 1, {}, {}, {}, {}}}},
+        {"the big blind's own timeout: only the small blind passed, posted dead",
+         {0, 1, 2, 3},
+         {{{}, 0, 1, 2, {0, 1, 2, 3}, {{1, 1}, {2, 2}}, 0, {3}, {2}, {{2, 1}}, {2}},
+          {{}, 0, 1, 3, {0, 1, 3}, {{1, 1}, {3, 2}}, 0, {}, {}, {{2, 2}}, {2}},
+          {{2}, 2, 3, 0, {0, 1, 2, 3}, {{3, 1}, {0, 2}, {2, 0}}, 1, {}, {}, {}, {}}}},
+        {"back in the big blind: the seat's blind settles what was missed",
+         {0, 1, 2, 3},
+         {{{}, 0, 1, 2, {0, 1, 2, 3}, {}, 0, {}, {3}, {{3, 1}}, {3}},
+          {{}, 1, 2, 0, {0, 1, 2}, {}, 0, {}, {}, {{3, 2}}, {3}},
+          {{}, 2, 0, 1, {0, 1, 2}, {}, 0, {}, {}, {{3, 3}}, {3}},
+          {{}, 0, 1, 2, {0, 1, 2}, {}, 0, {}, {}, {{3, 4}}, {3}},
+          {{3}, 1, 2, 3, {0, 1, 2, 3}, {{2, 1}, {3, 2}}, 0, {}, {}, {}, {}}}},
+        {"alone with a player sitting out: dealt in, checked for at once, until back",
+         {0, 1},
+         {{{}, 0, 0, 1, {0, 1}, {{0, 1}, {1, 2}}, 0, {}, {0}, {{0, 1}}, {0}},
+          {{}, 1, 1, 0, {0, 1}, {{1, 1}, {0, 2}}, 0, {1}, {}, {{0, 2}}, {0}},
+          {{0}, 0, 0, 1, {0, 1}, {{0, 1}, {1, 2}}, 0, {}, {}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldemTable t(smallDesk(6), 1);
+        for (int s : c.seats) t.seatPlayer(100 + s, 200, s);
+        const int64_t chips = t.chipsOnTable();
+        int64_t now = 0;
+        int hand = 0;
+        for (const Hand& h : c.hands) {
+            SCOPED_TRACE("hand " + std::to_string(++hand));
+            for (int s : h.back) EXPECT_TRUE(t.comeBack(s, now));
+            ASSERT_TRUE(t.startHand(now));
+            EXPECT_EQ(t.dealer(), h.dealer);
+            EXPECT_EQ(t.smallBlindSeat(), h.sb);
+            EXPECT_EQ(t.bigBlindSeat(), h.bb);
+            std::vector<int> dealt;
+            for (int s = 0; s < t.seatCount(); ++s)
+                if (t.seat(s).inHand) dealt.push_back(s);
+            EXPECT_EQ(dealt, h.dealt);
+            for (auto [s, chip] : h.roundChips) EXPECT_EQ(t.seat(s).roundChip, chip) << "seat " << s;
+            EXPECT_EQ(t.collectedPot(), h.deadPot);
+            std::vector<TableEvent> events = t.takeEvents();
+            ASSERT_EQ(only<ev::HandStarted>(events).size(), 1u);
+            EXPECT_EQ(only<ev::HandStarted>(events)[0].pot, h.deadPot);
+            std::vector<int> timedOutYet;
+            while (t.handRunning()) {
+                const int64_t prompted = now;
+                now += 10;
+                const int s = t.toAct();
+                auto listed = [&](const std::vector<int>& v) { return std::find(v.begin(), v.end(), s) != v.end(); };
+                if (listed(h.timeOut) && !listed(timedOutYet)) {
+                    timedOutYet.push_back(s);
+                    now = prompted + 1000;
+                    t.advanceTime(now);
+                } else if (t.seat(s).sittingOut) {
+                    EXPECT_EQ(t.actionDeadline(), prompted) << "nobody waits for seat " << s;
+                    t.advanceTime(now);
+                } else if (listed(h.callers) || t.chipToCall(s) == 0) {
+                    ASSERT_EQ(t.act(s, ChipAction::Call, 0, now), ActResult::Ok);
+                } else {
+                    ASSERT_EQ(t.act(s, ChipAction::Fold, 0, now), ActResult::Ok);
+                }
+                auto more = t.takeEvents();
+                events.insert(events.end(), more.begin(), more.end());
+            }
+            std::vector<std::pair<int, int>> timedOut;
+            for (const auto& e : only<ev::TimedOut>(events)) timedOut.emplace_back(e.seat, e.consecutive);
+            EXPECT_EQ(timedOut, h.timedOut);
+            std::vector<int> out;
+            for (int s = 0; s < t.seatCount(); ++s)
+                if (t.seat(s).occupied && t.seat(s).sittingOut) out.push_back(s);
+            EXPECT_EQ(out, h.sittingOutAfter);
+            EXPECT_EQ(t.chipsOnTable(), chips);
+        }
+    }
+}

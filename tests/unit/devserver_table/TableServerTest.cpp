@@ -1200,3 +1200,107 @@ TEST_F(TableServerTest, FestivalDropsAndPendingFlagsGoToTheirPlayerAtTheHandsEnd
     EXPECT_TRUE(missions.bag(a.id).empty());
     EXPECT_EQ(server_->stats().festivalDrops, 1);
 }
+
+// A player whose time runs out is sat out: the hands that follow are dealt
+// without them (state -1, no cards). Never back, they are removed for
+// inactivity once two hands went by without them (three time-outs in all).
+// Back with a request of their own (a chat line), they are dealt in at the
+// next hand and post the blinds that passed their seat meanwhile, as the
+// positions of the hands they missed tell.
+TEST_F(TableServerTest, ATimedOutPlayerSitsOutAndComesBackWithARequestOfTheirOwn) {
+    for (bool comesBack : {false, true}) {
+        SCOPED_TRACE(comesBack ? "comes back" : "never back");
+        TableServerOptions o;
+        o.botsPerDesk = 2;
+        o.seed = 5;
+        o.actionTimeoutMs = 100;
+        o.kickAfterTimeouts = comesBack ? 100 : 3;
+        startServer(o);
+        Account a = account(comesBack ? "dev-back" : "dev-away");
+        auto c = client(a);
+        join(*c, a, 1000, 0);
+        const int mine = 0, seats = 9;
+        auto between = [&](int from, int to, int s) {
+            int d = ((s - from) % seats + seats) % seats;
+            return d > 0 && d < ((to - from) % seats + seats) % seats;
+        };
+        int32_t deskNum = 0;
+        bool timedOut = false, chatted = false, missedBig = false, missedSmall = false;
+        int lastBigBlind = -1, handsAway = 0;
+        for (;;) {
+            auto f = c->next();
+            ASSERT_TRUE(f) << "no progress, " << handsAway << " hands away";
+            In in{f->payload};
+            if (f->type == 20002 && !timedOut) {
+                in.skip(16);
+                timedOut = in.i8() == mine;  // nobody answered for us: the server acted
+            } else if (f->type == 30001 && timedOut) {
+                in.skip(8);
+                EXPECT_NE(in.i8(), mine) << "no cards while sitting out";
+            } else if (f->type == 50003) {
+                EXPECT_FALSE(comesBack);
+                EXPECT_EQ(In{f->payload}.i32(), 3);  // inactivity
+                EXPECT_EQ(handsAway, 2);
+                break;
+            } else if (f->type == 40002 && in.i8() == 1) {
+                deskNum = in.i32();
+                in.skip(4 + 1 + 8);
+                const int dealer = in.i8(), sb = in.i8(), bb = in.i8();
+                (void)dealer;
+                in.skip(4 + 4 + 8 + 1 + 1 + 4);
+                const int64_t pot = in.i64();
+                in.skip(10);
+                int8_t state = -1;
+                int64_t roundChip = -1;
+                for (int n = in.i8(); n > 0; --n) {
+                    int64_t uid = in.i64();
+                    in.skip(1 + 8);
+                    int8_t st = in.i8();
+                    int64_t rc = in.i64();
+                    in.skip(8);
+                    if (uid == a.id) state = st, roundChip = rc;
+                }
+                if (!timedOut) {
+                    lastBigBlind = bb;
+                    continue;
+                }
+                if (state < 0) {
+                    ++handsAway;
+                    missedBig = missedBig || between(lastBigBlind, bb, mine);
+                    missedSmall = missedSmall || between(sb, bb, mine);
+                    lastBigBlind = bb;
+                    if (comesBack && handsAway == 2 && !chatted) {
+                        chatted = true;
+                        c->request(14000, Out().i32(deskNum).text("กลับมาแล้ว"));
+                    }
+                    continue;
+                }
+                ASSERT_TRUE(comesBack && chatted) << "dealt in while sitting out";
+                EXPECT_TRUE(missedBig || missedSmall) << "two hands away miss a blind at three players";
+                if (bb == mine) {
+                    EXPECT_EQ(roundChip, 20);
+                    EXPECT_EQ(pot, 0);
+                } else if (sb == mine) {
+                    EXPECT_EQ(roundChip, 10);
+                    EXPECT_EQ(pot, 0);
+                } else {
+                    EXPECT_EQ(roundChip, missedBig ? 20 : 0);
+                    EXPECT_EQ(pot, missedSmall ? 10 : 0);
+                }
+                auto hole = c->waitFor(30001);
+                ASSERT_TRUE(hole);
+                In h{hole->payload};
+                h.skip(8);
+                EXPECT_EQ(h.i8(), mine);
+                break;
+            }
+        }
+        server_->stop();
+        TableServer::Stats st = server_->stats();
+        int64_t total = store_->money(a.id);
+        for (int64_t bot : store_->bots()) total += store_->money(bot);
+        EXPECT_EQ(total + st.feesTaken, 100000 + st.botMoneyCreated);
+        server_.reset();
+        store_ = AccountStore::open(":memory:");
+    }
+}
