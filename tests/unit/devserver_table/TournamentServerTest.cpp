@@ -126,12 +126,13 @@ protected:
     void TearDown() override {
         if (server_) server_->stop();
     }
-    void startServer(uint64_t seed = 7) {
+    void startServer(uint64_t seed = 7, int botDelayMs = 0) {
         TableServerOptions o;
         o.botThinkMs = 0;
         o.handPauseMs = 0;
         o.actionTimeoutMs = 5;  // the people here never act: they time out at once
-        o.tournamentBotDelayMs = 0;
+        o.tournamentBotDelayMs = botDelayMs;
+        o.championshipCheckMs = 0;  // closed by the test hook only
         o.tournamentHandsPerLevel = 1;
         o.seed = seed;
         server_ = std::make_unique<TableServer>(*store_, o);
@@ -144,6 +145,12 @@ protected:
     Person person(const std::string& device, int64_t money = 100'000) {
         const auto u = store_->findOrCreateGuest(device, money);
         return {u.id, store_->startSession(u.id)};
+    }
+    // Frames until the first hand of the table is dealt.
+    void untilStarted(Wire& w) {
+        while (auto f = w.next())
+            if (f->type == kDeskInfo && f->at(0, 1) == 1) return;
+        ADD_FAILURE() << "the table never started";
     }
     std::unique_ptr<Wire> wire(const Person& p) { return std::make_unique<Wire>(server_->port(), p.id, p.session); }
     int64_t now() const { return engine::clock().wallMillis() / 1000; }
@@ -232,5 +239,146 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
     EXPECT_EQ(a.prizes, 9000);
     EXPECT_EQ(bonus, TournamentDesk::prizeFor(place, 1000, 9));
     EXPECT_EQ(store_->money(p.id), 100'000 - 1100 + bonus);
+    expectConserved({p.id});
+}
+
+TEST_F(TournamentServerTest, LeavingBeforeTheStartRefundsTheEntryAndClosesAnEmptyTable) {
+    startServer(7, 60'000);
+    const Person p = person("early");
+    server_->expectJoin(p.id, kFirstSitAndGoType + 1);
+    auto w = wire(p);
+    w->join(5500);
+    w->until(kJoinAnswer);
+    EXPECT_EQ(store_->money(p.id), 100'000 - 5500);
+    EXPECT_EQ(server_->stats().tournamentDesks, 1);
+    w->quit();
+    const auto answer = w->until(kQuitAnswer).back();
+    EXPECT_EQ(answer.at(0, 4), 0);
+    EXPECT_EQ(answer.at(4, 8), 100'000) << "refunded in the quit answer";
+    EXPECT_EQ(store_->money(p.id), 100'000);
+    EXPECT_EQ(server_->stats().tournamentDesks, 0);
+    EXPECT_EQ(store_->loggedMoney(p.id, "sng_refund"), 5500);
+}
+
+TEST_F(TournamentServerTest, AJoinBelowTheEntryOrWithoutTheMoneyIsRefused) {
+    startServer(7, 60'000);
+    const Person p = person("short", 1099);
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1000);  // the buy-in without the fee
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 50001);
+    w->join(1100);
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 50001) << "1099 chips cannot pay 1100";
+    EXPECT_EQ(store_->money(p.id), 1099);
+}
+
+TEST_F(TournamentServerTest, StopCutsTheTournamentShortAndPaysByStack) {
+    startServer();
+    const Person p = person("stop");
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1100);
+    untilStarted(*w);
+    server_->stop();  // the sockets close with it: the places are in the store
+    server_.reset();
+    const auto ids = tours_->tournamentIds();
+    ASSERT_EQ(ids.size(), 1u);
+    const auto a = tours_->audit(ids[0]);
+    EXPECT_TRUE(a.finished);
+    EXPECT_EQ(a.places, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(a.prizes, 9000);
+    EXPECT_EQ(store_->money(p.id), 100'000 - 1100 + store_->loggedMoney(p.id, "sng_prize"));
+    expectConserved({p.id});
+}
+
+TEST_F(TournamentServerTest, EntriesAnEarlierRunLeftUnplacedAreRefundedAtStart) {
+    const Person a = person("a"), b = person("b");
+    const int64_t tour = tours_->openTournament(kFirstSitAndGoType, 0, 1000, 100);
+    ASSERT_TRUE(tours_->enter(tour, a.id));
+    ASSERT_TRUE(tours_->enter(tour, b.id));
+    ASSERT_TRUE(tours_->place(tour, b.id, 9, 0));  // knocked out before the crash
+    startServer();
+    EXPECT_EQ(store_->money(a.id), 100'000);
+    EXPECT_EQ(store_->money(b.id), 100'000 - 1100);
+    EXPECT_TRUE(tours_->audit(tour).finished);
+    expectConserved({a.id, b.id});
+}
+
+TEST_F(TournamentServerTest, ManySeededTournamentsPlaceOneToNineOnceAndConserveChips) {
+    std::vector<int64_t> people;
+    for (uint64_t seed = 1; seed <= 4; ++seed) {
+        startServer(seed, 1500);
+        const Person stays = person("stays" + std::to_string(seed));
+        const Person quits = person("quits" + std::to_string(seed));
+        people.push_back(stays.id);
+        people.push_back(quits.id);
+        const int32_t type = kFirstSitAndGoType + static_cast<int32_t>(seed % 2);
+        const int64_t cost = findDesk(type)->minBuyIn + findDesk(type)->fee;
+        server_->expectJoin(stays.id, type);
+        server_->expectJoin(quits.id, type);
+        auto ws = wire(stays);
+        auto wq = wire(quits);
+        ws->join(cost);
+        ws->until(kJoinAnswer);
+        wq->join(cost);
+        wq->until(kJoinAnswer);
+        untilStarted(*wq);
+        wq->quit();  // folded and blinded from now on, no refund
+        EXPECT_EQ(wq->until(kQuitAnswer).back().at(4, 8), 100'000 - cost);
+        const auto last = ws->until(kQuitAnswer).back();
+        EXPECT_EQ(last.at(0, 4), 1) << "seed " << seed;
+        server_->stop();
+        server_.reset();
+    }
+    const auto ids = tours_->tournamentIds();
+    ASSERT_EQ(ids.size(), 4u);
+    for (int64_t id : ids) {
+        const auto a = tours_->audit(id);
+        EXPECT_TRUE(a.finished) << id;
+        EXPECT_EQ(a.places, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << id;
+        EXPECT_EQ(a.refunds, 0) << id;
+    }
+    expectConserved(people);
+}
+
+TEST_F(TournamentServerTest, TheChampionshipNeedsItsWindowAndATicketAndItsCloseCountsOnce) {
+    const int64_t champ = tours_->scheduleChampionship(now() - 1, 3600);
+    const auto terms = *tours_->championship(champ);
+    startServer(11, 0);
+    const Person p = person("champ");
+    server_->expectJoin(p.id, kChampionshipDeskType);
+    auto w = wire(p);
+    w->join(terms.buyIn + terms.fee);
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 50001) << "no ticket";
+    ASSERT_EQ(tours_->buyTicket(p.id, now()).code, TournamentStore::kOk);
+    w->join(terms.buyIn + terms.fee);
+    w->until(kJoinAnswer);
+    untilStarted(*w);
+
+    EXPECT_TRUE(server_->endChampionship());
+    EXPECT_FALSE(server_->endChampionship()) << "nothing open any more";
+    std::vector<Frame> frames = w->until(kQuitAnswer);
+    int32_t place = 0, bonus = 0;
+    for (const Frame& f : frames)
+        if (f.type == kSngResult) {
+            place = static_cast<int32_t>(f.at(0, 4));
+            bonus = static_cast<int32_t>(f.at(4, 4));
+        }
+    ASSERT_GE(place, 1) << "placed by stack when the tables were cut short";
+    EXPECT_EQ(frames.back().at(0, 4), 10) << "tournament over";
+    EXPECT_TRUE(tours_->championship(champ)->counted);
+    const auto rank = tours_->ranking(champ);
+    ASSERT_EQ(rank.size(), 1u) << "bots earn no points";
+    EXPECT_EQ(rank[0].userId, p.id);
+    EXPECT_EQ(rank[0].points, terms.scores[static_cast<size_t>(place - 1)]);
+    const int64_t expected = 100'000 - terms.ticketPrice - terms.buyIn - terms.fee + bonus + terms.rewards[0].chips;
+    EXPECT_EQ(store_->money(p.id), expected);
+    EXPECT_EQ(frames.back().at(4, 8), expected) << "the quit answer carries the reward too";
+    server_->closeEndedChampionships();
+    EXPECT_EQ(store_->loggedMoney(p.id, "championship_reward"), terms.rewards[0].chips) << "paid once";
+
+    // After the window the table answers the wrong-time error.
+    w->join(terms.buyIn + terms.fee);
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 30006);
     expectConserved({p.id});
 }
