@@ -203,7 +203,7 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
     std::vector<int64_t> blinds;
     int32_t lastHand = -1;
     std::vector<Frame> frames;
-    bool placed = false;
+    bool placed = false, refreshSeen = false;
     int32_t place = 0, bonus = -1;
     while (auto f = w->next()) {
         frames.push_back(*f);
@@ -221,8 +221,19 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
             while (i > 0 && frames[i].type == kSngResult) --i;
             EXPECT_EQ(frames[i].type, kWinInfo);
         }
+        if (f->type == kRefresh && !placed && !refreshSeen) {
+            // Profile money = account + stack: the stack is not in the account.
+            for (size_t n = 0, pos = 1; n < static_cast<size_t>(f->at(0, 1)); ++n, pos += 52) {
+                if (f->at(pos, 8) != p.id) continue;
+                refreshSeen = true;
+                const int64_t stack = f->at(pos + 9, 8) - store_->money(p.id);
+                EXPECT_GT(stack, 0);
+                EXPECT_LE(stack, 9 * 1500);
+            }
+        }
         if (f->type == kQuitAnswer) break;
     }
+    EXPECT_TRUE(refreshSeen);
     EXPECT_EQ(blinds, (std::vector<int64_t>{10, 15, 20}));
     ASSERT_TRUE(placed);
     ASSERT_FALSE(frames.empty());
