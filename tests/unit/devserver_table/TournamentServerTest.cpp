@@ -209,6 +209,9 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
         frames.push_back(*f);
         if (f->type == kDeskInfo && f->at(0, 1) == 1 && f->at(5, 4) != lastHand) {
             lastHand = static_cast<int32_t>(f->at(5, 4));
+            if (blinds.empty()) {
+                EXPECT_EQ(f->at(61, 1), 9) << "the first hand waits for a full table";
+            }
             if (blinds.size() < 3) blinds.push_back(f->at(21, 4));
         }
         if (f->type == kSngResult && !placed) {
