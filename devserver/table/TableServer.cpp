@@ -975,6 +975,10 @@ private:
             return;
         }
         Desk& d = *m->desk;
+        if (d.tour) {  // tournament stacks are never bought again
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
         const Seat& st = d.table.seat(m->seat);
         // The client buys in again only when its stack is gone.
         bool ok = q.chip > 0 && st.stack == 0 && m->pendingBuyIn == 0 && q.chip >= d.minBuyIn &&

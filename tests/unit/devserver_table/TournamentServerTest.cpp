@@ -27,7 +27,7 @@ using namespace devserver;
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int32_t kJoin = 80000, kQuit = 50000;
+constexpr int32_t kJoin = 80000, kQuit = 50000, kBuyin = 16000;
 constexpr int32_t kDeskInfo = 40002, kWinInfo = 60002, kRefresh = 24003, kSngResult = 26002, kQuitAnswer = 50003,
                   kError = 990001, kJoinAnswer = 80001;
 
@@ -256,7 +256,7 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
     expectConserved({p.id});
 }
 
-TEST_F(TournamentServerTest, LeavingBeforeTheStartRefundsTheEntryAndClosesAnEmptyTable) {
+TEST_F(TournamentServerTest, NoRebuyAndLeavingBeforeTheStartRefundsTheEntryAndClosesAnEmptyTable) {
     startServer(7, 60'000);
     const Person p = person("early");
     server_->expectJoin(p.id, kFirstSitAndGoType + 1);
@@ -265,6 +265,9 @@ TEST_F(TournamentServerTest, LeavingBeforeTheStartRefundsTheEntryAndClosesAnEmpt
     w->until(kJoinAnswer);
     EXPECT_EQ(store_->money(p.id), 100'000 - 5500);
     EXPECT_EQ(server_->stats().tournamentDesks, 1);
+    w->request(kBuyin, {0, 0, 0, 0, 0, 0, 0x03, 0xE8});  // 1000 more chips: no re-buys
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 50001);
+    EXPECT_EQ(store_->money(p.id), 100'000 - 5500);
     w->quit();
     const auto answer = w->until(kQuitAnswer).back();
     EXPECT_EQ(answer.at(0, 4), 0);
