@@ -399,3 +399,29 @@ TEST_F(TournamentServerTest, TheChampionshipNeedsItsWindowAndATicketAndItsCloseC
     EXPECT_EQ(w->until(kError).back().at(0, 4), 30006);
     expectConserved({p.id});
 }
+
+TEST_F(TournamentServerTest, AHandWhoseResultsCannotBeWrittenEndsTheTournamentOnTheStacksBeforeIt) {
+    startServer();
+    store_->failNextHandAfterRows(0);
+    const Person p = person("void");
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1100);
+    const auto frames = w->until(kQuitAnswer);
+    EXPECT_EQ(frames.back().at(0, 4), 11) << "server invalid";
+    int32_t place = 0, seat = -1;
+    for (const Frame& f : frames) {
+        if (f.type == kSngResult) place = static_cast<int32_t>(f.at(0, 4));
+        if (f.type == kJoinAnswer) continue;
+        if (f.type == kDeskInfo && seat < 0)  // the first desk state after the join lists the player
+            for (size_t i = 0, pos = 62; i < static_cast<size_t>(f.at(61, 1)); ++i, pos += 34)
+                if (f.at(pos, 8) == p.id) seat = static_cast<int>(f.at(pos + 8, 1));
+    }
+    ASSERT_GE(seat, 0);
+    EXPECT_EQ(place, seat + 1) << "equal stacks before the void hand: places by seat";
+    const auto a = tours_->audit(tours_->tournamentIds().at(0));
+    EXPECT_TRUE(a.finished);
+    EXPECT_EQ(a.places, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(a.prizes, 9000);
+    expectConserved({p.id});
+}
