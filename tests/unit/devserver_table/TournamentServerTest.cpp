@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -424,4 +425,37 @@ TEST_F(TournamentServerTest, AHandWhoseResultsCannotBeWrittenEndsTheTournamentOn
     EXPECT_EQ(a.places, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(a.prizes, 9000);
     expectConserved({p.id});
+}
+
+TEST_F(TournamentServerTest, TheCloseCutsEveryChampionshipTableShortBeforeRanking) {
+    const int64_t champ = tours_->scheduleChampionship(now() - 1, 3600);
+    const auto terms = *tours_->championship(champ);
+    startServer(3, 0);
+    const Person a = person("a"), b = person("b");
+    std::vector<std::unique_ptr<Wire>> wires;
+    for (const Person& p : {a, b}) {
+        ASSERT_EQ(tours_->buyTicket(p.id, now()).code, TournamentStore::kOk);
+        server_->expectJoin(p.id, kChampionshipDeskType);
+        wires.push_back(wire(p));
+        wires.back()->join(terms.buyIn + terms.fee);
+        untilStarted(*wires.back());  // full at once: the second gets a table of its own
+    }
+    EXPECT_EQ(server_->stats().tournamentDesks, 2);
+    ASSERT_TRUE(server_->endChampionship());
+    std::map<int64_t, int64_t> prize;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const auto frames = wires[i]->until(kQuitAnswer);
+        EXPECT_EQ(frames.back().at(0, 4), 10);
+        for (const Frame& f : frames)
+            if (f.type == kSngResult) prize[i == 0 ? a.id : b.id] = f.at(4, 4);
+    }
+    EXPECT_EQ(prize.size(), 2u) << "each told its place before the close";
+    EXPECT_EQ(server_->stats().tournamentDesks, 0);
+    const auto rank = tours_->ranking(champ);
+    ASSERT_EQ(rank.size(), 2u);
+    for (const auto& r : rank) {
+        const int64_t reward = TournamentStore::rewardFor(terms.rewards, r.rank);
+        EXPECT_EQ(store_->money(r.userId), 100'000 - terms.ticketPrice - terms.buyIn - terms.fee + prize[r.userId] + reward);
+    }
+    expectConserved({a.id, b.id});
 }
