@@ -459,3 +459,31 @@ TEST_F(TournamentServerTest, TheCloseCutsEveryChampionshipTableShortBeforeRankin
     }
     expectConserved({a.id, b.id});
 }
+
+TEST_F(TournamentServerTest, APlayerWhoQuitARunningTableHearsOnlyTheTableJoinedNext) {
+    startServer(5, 0);
+    const Person p = person("hopper");
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1100);
+    untilStarted(*w);
+    w->quit();
+    w->until(kQuitAnswer);
+    server_->expectJoin(p.id, kFirstSitAndGoType + 1);
+    w->join(5500);
+    w->until(kJoinAnswer);
+    const int64_t desk = w->until(kDeskInfo).back().at(1, 4);
+    // Desk messages start with their desk number; the desk state carries its own after one byte.
+    const std::set<int32_t> deskMessages = {10002, 17002, 20002, 29002, 30001, 50002, 60002, 70002};
+    int results = 0;
+    for (const Frame& f : w->until(kQuitAnswer)) {
+        if (f.type == kDeskInfo) {
+            EXPECT_EQ(f.at(1, 4), desk);
+        }
+        if (deskMessages.count(f.type)) {
+            EXPECT_EQ(f.at(0, 4), desk) << f.type;
+        }
+        if (f.type == kSngResult) ++results;
+    }
+    EXPECT_EQ(results, 1) << "its own place at the second table only";
+}
