@@ -127,13 +127,13 @@ protected:
     void TearDown() override {
         if (server_) server_->stop();
     }
-    void startServer(uint64_t seed = 7, int botDelayMs = 0) {
+    void startServer(uint64_t seed = 7, int botDelayMs = 0, int championshipCheckMs = 0) {
         TableServerOptions o;
         o.botThinkMs = 0;
         o.handPauseMs = 0;
         o.actionTimeoutMs = 5;  // the people here never act: they time out at once
         o.tournamentBotDelayMs = botDelayMs;
-        o.championshipCheckMs = 0;  // closed by the test hook only
+        o.championshipCheckMs = championshipCheckMs;  // 0: closed by the test hook only
         o.tournamentHandsPerLevel = 1;
         o.seed = seed;
         server_ = std::make_unique<TableServer>(*store_, o);
@@ -486,4 +486,21 @@ TEST_F(TournamentServerTest, APlayerWhoQuitARunningTableHearsOnlyTheTableJoinedN
         if (f.type == kSngResult) ++results;
     }
     EXPECT_EQ(results, 1) << "its own place at the second table only";
+}
+
+TEST_F(TournamentServerTest, TheLoopClosesAChampionshipWhenItsWindowEnds) {
+    const int64_t champ = tours_->scheduleChampionship(now() - 1, 3);  // ends within seconds
+    const auto terms = *tours_->championship(champ);
+    startServer(9, 60'000, 50);
+    const Person p = person("late");
+    ASSERT_EQ(tours_->buyTicket(p.id, now()).code, TournamentStore::kOk);
+    server_->expectJoin(p.id, kChampionshipDeskType);
+    auto w = wire(p);
+    w->join(terms.buyIn + terms.fee);
+    w->until(kJoinAnswer);
+    const auto last = w->until(kQuitAnswer).back();
+    EXPECT_EQ(last.at(0, 4), 10);
+    EXPECT_EQ(last.at(4, 8), 100'000 - terms.ticketPrice) << "the table never filled: the entry is back";
+    EXPECT_TRUE(tours_->championship(champ)->counted);
+    expectConserved({p.id});
 }
