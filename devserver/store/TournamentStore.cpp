@@ -74,8 +74,8 @@ CREATE TABLE IF NOT EXISTS championship_rewards (
 );
 )SQL";
 
-// Tournament and entry states.
-constexpr int64_t kOpen = 0;
+// Entry states (0: playing, written as a literal in the queries), and the
+// tournament's finished state (0: open).
 constexpr int64_t kPlaced = 1;
 constexpr int64_t kRefunded = 2;
 constexpr int64_t kFinished = 1;
