@@ -173,6 +173,7 @@ protected:
         for (int64_t b : store_->bots()) everyone.push_back(b);
         for (int64_t u : everyone) {
             EXPECT_EQ(store_->money(u), store_->loggedMoney(u, "")) << "user " << u;
+            EXPECT_EQ(store_->loggedMoney(u, "desk_"), 0) << "tournament chips never pass through a cash desk";
             entries -= store_->loggedMoney(u, "sng_entry");
             won += store_->loggedMoney(u, "sng_prize");
             back += store_->loggedMoney(u, "sng_refund");
