@@ -123,6 +123,13 @@ int HoldemTable::previousSeat(int from, bool (HoldemTable::*pred)(int) const) co
     return -1;
 }
 
+bool HoldemTable::setBlinds(int64_t smallBlind, int64_t bigBlind) {
+    if (running_ || smallBlind <= 0 || bigBlind < smallBlind) return false;
+    config_.smallBlind = smallBlind;
+    config_.bigBlind = bigBlind;
+    return true;
+}
+
 bool HoldemTable::canStartHand() const {
     if (running_) return false;
     // Players sitting out count: when the others are too few they are dealt in.

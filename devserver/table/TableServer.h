@@ -4,7 +4,9 @@
 // hold'em rules of HoldemTable; money moves between the account store and the
 // desks (buy-in takes it in, leaving and shutdown give the stack back), so the
 // money of all accounts plus all stacks and pots stays constant apart from the
-// desks' cut (feesTaken).
+// desks' cut (feesTaken). Tournament tables (TOURNAMENTS.md) are the
+// exception: their entry is paid once through the tournament store and their
+// stacks are tournament chips that never return to an account.
 //
 // Every request but the keep-alive carries a user id and session id, checked
 // against the store once per connection and then kept bound to it in memory
@@ -59,6 +61,14 @@ struct TableServerOptions {
     // first item in use.
     bool festivalScripted = false;
     int64_t botMoney = 1'000'000'000;
+
+    // Tournament tables (sit-and-go levels, championship; TOURNAMENTS.md).
+    // Bots take every free seat of a waiting table this long after a player
+    // sat down (negative: never).
+    int tournamentBotDelayMs = 5000;
+    int tournamentHandsPerLevel = 10;  // hands before the blinds rise
+    // How often the loop looks for a championship whose window has ended.
+    int championshipCheckMs = 1000;
 };
 
 struct InvitationInfo {
@@ -108,6 +118,13 @@ public:
     // Scripted mode: the seat the user takes at the next desk they join.
     void assignSeat(int64_t userId, int seat);
 
+    // Championship test hooks. endChampionship ends the open championship's
+    // window now and closes it at once (tables cut short and paid, ranks and
+    // rewards, reason 10 to the players seated); false when none is open.
+    // closeEndedChampionships runs the periodic check now. Both return when done.
+    bool endChampionship();
+    void closeEndedChampionships();
+
     struct Stats {
         int desks = 0;
         int connections = 0;
@@ -120,6 +137,8 @@ public:
         int64_t giftsRefused = 0;     // gifts not paid (unknown gift, absent target, short money)
         int64_t giftsPaid = 0;        // chips paid for gifts; they leave the game
         int64_t festivalDrops = 0;    // festival items dropped to winners
+        int64_t tournamentsFinished = 0;
+        int tournamentDesks = 0;      // open tournament tables (their chips are not money)
     };
     Stats stats();
 
