@@ -39,6 +39,7 @@
 #include "HandHistory.h"
 #include "EmbeddedServers.h"
 #include "Script.h"
+#include "Tour.h"
 #include "account/ClientWiring.h"
 #include "account/User.h"
 #include "account/UserModel.h"
@@ -264,6 +265,11 @@ int main(int argc, char** argv) {
         status = 1;  // said in the log; nothing is played that could not be kept
     } else if (args.autoplay || args.tour) {
         if (args.autoplay && !autoplay.run().ok()) status = 1;
+        if (args.tour && !driver.stopped()) {
+            autopilot::Tour tour(driver, [&frontEnd](const std::string& path) { return frontEnd->writeFrame(path); },
+                                 args.screenshots);
+            if (tour.run().screens == 0) status = 1;
+        }
     } else if (args.script) {
         autopilot::Script script(driver, [](const std::string& line) {
             std::printf("%s\n", line.c_str());
