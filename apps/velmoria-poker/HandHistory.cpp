@@ -260,6 +260,11 @@ void HandRecorder::observe(const BaseResponse& response) {
         for (const Player& r : win->getWinInfos())
             h.wins.push_back({r.getPlayerSeat(), r.getWinChipTotal(), r.getWinChipFee(), r.getHandType()});
         ++completed_;
+        std::string winners;
+        for (const HandRecord::Win& w : h.wins)
+            if (w.total > 0) winners += " u" + std::to_string(h.seatOf(w.seat) ? h.seatOf(w.seat)->uid : 0) + " +" +
+                                        std::to_string(w.total - w.fee);
+        ENGINE_LOG_INFO("HAND", "hand %d-%d ended:%s", h.desk, h.hand, winners.c_str());
         HandRecord done = std::move(h);
         current_.reset();
         if (done_) done_(done);
