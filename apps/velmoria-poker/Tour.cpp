@@ -40,13 +40,27 @@ std::string htmlEscaped(const std::string& s) {
 
 }  // namespace
 
+// "a|b": whichever of the nodes is shown (a button with two faces).
+static const engine::Node* findAny(const std::string& names) {
+    size_t from = 0;
+    for (;;) {
+        const size_t bar = names.find('|', from);
+        if (const engine::Node* n = find(names.substr(from, bar == std::string::npos ? std::string::npos : bar - from)))
+            return n;
+        if (bar == std::string::npos) return nullptr;
+        from = bar + 1;
+    }
+}
+
 bool Tour::openEntry(const TourEntry& e, double seconds) {
     if (e.open.empty()) return driver_.wait(e.waitFor, kByItselfSeconds);
     driver_.settle();
-    if (find(e.open.front()) == nullptr) return false;  // not built (or not offered) here
+    if (findAny(e.open.front()) == nullptr) return false;  // not built (or not offered) here
     for (const std::string& name : e.open) {
-        if (!driver_.wait(name, kDialogSeconds)) return false;
-        driver_.tap(name);
+        if (!driver_.until([&name] { return settled() && findAny(name); }, Driver::framesFor(kDialogSeconds)))
+            return false;
+        autopilot::tap(findAny(name));
+        driver_.frame();
     }
     return driver_.wait(e.waitFor, seconds);
 }
@@ -119,7 +133,8 @@ TourResult Tour::run(const std::vector<TourEntry>& entries) {
             ++result.screens;
             shot(e, result);
         } else if (unreachable.count(e.screen) || !openEntry(e, kDialogSeconds)) {
-            result.missing.push_back(e.shotName());
+            // One that shows by itself may just have had no reason to this run.
+            (e.open.empty() && !unreachable.count(e.screen) ? result.notShown : result.missing).push_back(e.shotName());
         } else {
             ++result.dialogs;
             shot(e, result);
@@ -134,6 +149,7 @@ TourResult Tour::run(const std::vector<TourEntry>& entries) {
         }
     }
     writeIndex(result);
+    if (!result.notShown.empty()) std::printf("tour not shown this run: [%s]\n", joined(result.notShown).c_str());
     std::printf("tour screens=%d dialogs=%d missing=[%s]\n", result.screens, result.dialogs,
                 joined(result.missing).c_str());
     if (!dir_.empty()) std::printf("tour index %s/index.html\n", dir_.c_str());
@@ -154,11 +170,14 @@ void Tour::writeIndex(const TourResult& result) const {
         out << "<figure><a href=\"" << htmlEscaped(file) << "\"><img src=\"" << htmlEscaped(file) << "\" alt=\""
             << htmlEscaped(name) << "\"></a><figcaption>" << htmlEscaped(name) << "</figcaption></figure>\n";
     }
-    if (!result.missing.empty()) {
-        out << "<p>Not reached:";
-        for (const std::string& m : result.missing) out << " " << htmlEscaped(m);
+    const auto list = [&out](const char* title, const std::vector<std::string>& names) {
+        if (names.empty()) return;
+        out << "<p>" << title << ":";
+        for (const std::string& m : names) out << " " << htmlEscaped(m);
         out << "</p>\n";
-    }
+    };
+    list("Not built or not reached", result.missing);
+    list("Not shown this run (they show by themselves)", result.notShown);
     out << "</body></html>\n";
 }
 

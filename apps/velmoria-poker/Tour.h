@@ -15,7 +15,8 @@ struct TourEntry {
     std::string screen;  // "lobby", "table", "shop", ...
     std::string dialog;  // empty for the screen itself
     // Nodes tapped one after the other to open it: a screen from the lobby,
-    // a dialog from its screen. None: it shows by itself (sign-in rewards).
+    // a dialog from its screen; "a|b" taps whichever is shown. None: it
+    // shows by itself (sign-in rewards), or not, when it has no reason to.
     std::vector<std::string> open;
     // Shown once it is open.
     std::string waitFor;
@@ -34,7 +35,11 @@ const std::vector<TourEntry>& tourEntries();
 struct TourResult {
     int screens = 0;
     int dialogs = 0;
+    // Entries whose first node is not there, or that did not open.
     std::vector<std::string> missing;
+    // Entries that show by themselves (sign-in rewards, bankruptcy) and had
+    // no reason to this run.
+    std::vector<std::string> notShown;
     std::vector<std::string> shots;  // file names written, in order
 };
 

@@ -7,7 +7,8 @@ namespace autopilot {
 
 const std::vector<TourEntry>& tourEntries() {
     static const std::vector<TourEntry> entries = {
-        // The lobby; the sign-in rewards show by themselves on the first entry.
+        // The lobby; the sign-in rewards show by themselves on a later day's
+        // first sign-in, the bankruptcy help when the chips ran out.
         {"lobby", "", {}, "desk_item_0", {}},
         {"lobby", "daily_reward", {}, "dialog_daily_reward", {"dialog_close"}},
         {"lobby", "daily_offer", {}, "dialog_daily_offer", {"dialog_close"}},
@@ -24,7 +25,7 @@ const std::vector<TourEntry>& tourEntries() {
         {"lobby", "messages", {"lobby_friends", "friends_tab_messages"}, "dialog_messages", {"dialog_close"}},
         {"lobby", "gifts", {"lobby_friends", "friends_tab_gifts"}, "dialog_gifts", {"dialog_close"}},
         // The shop.
-        {"shop", "", {"lobby_shop"}, "shop_back", {"shop_back"}},
+        {"shop", "", {"lobby_shop|lobby_shop_offer"}, "shop_back", {"shop_back"}},
         // The table, from play now.
         {"table", "", {"desk_item_0"}, "bet_fold", {"table_back", "notice_ok"}},
         {"table", "chat", {"table_chat"}, "dialog_chat", {"dialog_close"}},
