@@ -63,7 +63,11 @@ int64_t clientMoney() {
     return user ? user->getUserMoney() : -1;
 }
 
-std::string signedChips(int64_t v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
+std::string signedChips(int64_t v) {
+    std::string out = v >= 0 ? "+" : "";
+    out += std::to_string(v);
+    return out;
+}
 
 }  // namespace
 
@@ -99,7 +103,10 @@ void Autoplay::handFinished(const HandRecord& hand) {
     lastProgressFrame_ = driver_.framesRun();
     const HandRecord::Shown* mine = hand.cardsOf(*seat);
     std::string board;
-    for (size_t i = 0; i < 5; ++i) board += " " + (i < hand.board.size() ? cardText(hand.board[i]) : std::string(".."));
+    for (size_t i = 0; i < 5; ++i) {
+        board += ' ';
+        board += i < hand.board.size() ? cardText(hand.board[i]) : std::string("..");
+    }
     std::printf("hand %d: seat %d cards %s %s board%s result %s\n", played_, *seat + 1,
                 mine ? cardText(mine->cards[0]).c_str() : "--", mine ? cardText(mine->cards[1]).c_str() : "--",
                 board.c_str(), signedChips(hand.net(*seat)).c_str());

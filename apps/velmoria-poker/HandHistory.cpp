@@ -22,11 +22,18 @@ namespace {
 constexpr const char* kTag = "HISTORY";
 constexpr int kTableSeats = 9;
 
-std::string playerName(int64_t uid) { return "u" + std::to_string(uid); }
+std::string playerName(int64_t uid) {
+    std::string out = "u";
+    out += std::to_string(uid);
+    return out;
+}
 
 std::string cards(const std::vector<Poker>& list, size_t from, size_t to) {
     std::string out = "[";
-    for (size_t i = from; i < to && i < list.size(); ++i) out += (i > from ? " " : "") + cardText(list[i]);
+    for (size_t i = from; i < to && i < list.size(); ++i) {
+        if (i > from) out += ' ';
+        out += cardText(list[i]);
+    }
     return out + "]";
 }
 

@@ -154,7 +154,11 @@ TEST(AppAutoplayTest, PlaysTheHandsKeepsTheirHistoryAndEndsWithEqualMoney) {
     EXPECT_EQ(client, std::stoll(m[3])) << lastLine;
     int64_t net = 0;
     for (const Played& p : played) net += p.result;
-    EXPECT_EQ(client, 20000 + net) << "the hands' results do not lead to the money the client ends with";
+    // Leaving right after the last hand may fall into the next one's blinds
+    // (the play-now desk's are 100/200): at most that much is not in a line.
+    const int64_t unaccounted = 20000 + net - client;
+    EXPECT_TRUE(unaccounted == 0 || unaccounted == 100 || unaccounted == 200)
+        << "the hands' results (" << net << ") do not lead to the money the client ends with (" << client << ")";
 
     std::ifstream file(history);
     std::stringstream text;
