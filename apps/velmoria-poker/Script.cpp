@@ -42,6 +42,17 @@ void Script::run(std::istream& in) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!execute(line)) return;
     }
+    leaveTable();
+}
+
+void Script::leaveTable() {
+    // A table server keeps the seat of a client that merely went away (it
+    // may come back): leaving as a person does brings the stack home.
+    driver_.settle();
+    if (find("table_back") == nullptr) return;
+    driver_.tap("table_back");
+    if (driver_.wait("notice_ok", 5)) driver_.tap("notice_ok");
+    driver_.wait("desk_item_0", kDefaultWaitSeconds);
 }
 
 bool Script::execute(const std::string& line) {
@@ -49,6 +60,7 @@ bool Script::execute(const std::string& line) {
     const std::string cmd = word(line, pos);
     if (cmd.empty()) return true;  // blank lines are not commands
     if (cmd == "quit") {
+        leaveTable();
         write_("ok");
         return false;
     }

@@ -28,6 +28,9 @@ public:
     bool execute(const std::string& line);
 
 private:
+    // At a table, back to the lobby through its exit question.
+    void leaveTable();
+
     Driver& driver_;
     Writer write_;
 };
