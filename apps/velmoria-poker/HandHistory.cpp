@@ -185,6 +185,7 @@ std::string formatHand(const HandRecord& h) {
             showsDown(s.seat) ? " showed [" + cardText(shown->cards[0]) + " " + cardText(shown->cards[1]) + "]" : "";
         if (folded(s.seat)) l += " folded";
         else if (won > 0) l += showed + " and won (" + std::to_string(won) + ")";
+        else if (showdown && showed.empty()) l += " mucked";
         else l += showed + " and lost";
         line(l);
     }
