@@ -94,6 +94,8 @@ struct AccountLinks {
     // The lobby's avatar choice (0 to 6 built-in, 7 the picked photo); the
     // host's photo picker reaches it with 7.
     NamedLink<void(int index)> avatarSelected{"HallManager::avatarSelected"};
+    // The server refused a new name (the old one is back in the record).
+    NamedLink<void()> nameChangeRefused{"HallManager::nameChangeRefused"};
 
     static AccountLinks& get();
 };

@@ -38,6 +38,7 @@ bool HallDialog::initDialog(engine::Size panelSize, Motion motion) {
     auto frame = engine::Sprite::create(tex::common::DIALOG_BG);
     frame->setContentSize(panelSize);
     frame->setPosition(panelSize.width / 2, panelSize.height / 2);
+    frame_ = frame.get();
     panel->addChild(frame, -1);
 
     auto close = table_buttons::make(tex::buttons::BTN_CLOSE, "", kCloseSize, 14, [this] { closeCallback(); });
@@ -48,6 +49,13 @@ bool HallDialog::initDialog(engine::Size panelSize, Motion motion) {
     setVisible(false);
     setBackKeyEnabled(false);
     return true;
+}
+
+void HallDialog::resizePanel(engine::Size panelSize) {
+    panel_->setContentSize(panelSize);
+    frame_->setContentSize(panelSize);
+    frame_->setPosition(panelSize.width / 2, panelSize.height / 2);
+    close_->setPosition(panelSize.width - kCloseSize / 2 - 6, panelSize.height - kCloseSize / 2 - 6);
 }
 
 void HallDialog::show() {

@@ -56,6 +56,7 @@ const char* const kListened[] = {
     Messages::MAINGAME_START, Messages::JOIN_DESK_FAIL,  Messages::MINA_CONNECT_ERROR, Messages::DESK_NOT_EXIST,
     Messages::DESK_FULL,      Messages::LOGIN_SUCCESS,   Messages::LOGIN_FAILED,       Messages::LOGOUT_FAILED,
     Messages::ICON_UPLOAD_SUCCESS, Messages::ICON_UPLOAD_FAIL, Messages::SPECIAL_OFFER_OVER,
+    Messages::LOGIN_TIMEOUT,
 };
 
 engine::RefPtr<UIButton> iconButton(const char* texture, float size, std::function<void()> callback) {
@@ -105,6 +106,7 @@ bool HallLayer::init() {
     if (!AbstractLayer::init()) return false;
     NotificationDialog::Actions actions;
     actions.toShop = [] { HallManager::getInstance()->hallToShop(); };
+    actions.rate = [this] { HallManager::getInstance()->rate(getNotification()); };
     getNotification()->setActions(std::move(actions));
     return true;
 }
@@ -122,6 +124,7 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showAvatarDialog();
     });
     avatarBtn->setPosition(40, y);
+    avatarBtn->setName("hall_avatar");
     avatarBtn_ = avatarBtn.get();
     addChild(avatarBtn, 2);
     auto avatar = DynamicImage::createDynamicImage(tex::avatar::AVATAR_DEFAULT, 1.0f,
@@ -139,6 +142,7 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showNameDialog();
     });
     edit->setPosition(262, y + 13);
+    edit->setName("hall_name_edit");
     nameEditBtn_ = edit.get();
     addChild(edit, 2);
     auto level = infoLabel(15, kGold);
@@ -163,6 +167,7 @@ void HallLayer::buildTopBar() {
                                          AvatarUpload::pickPhoto();
                                      });
     photo->setPosition(win.width - 268, y);
+    photo->setName("hall_photo");
     photoBtn_ = photo.get();
     addChild(photo, 2);
 
@@ -171,6 +176,7 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showExchangeCodeDialog();
     });
     exchange->setPosition(win.width - 180, y);
+    exchange->setName("hall_exchange");
     exchangeBtn_ = exchange.get();
     addChild(exchange, 2);
     auto settings = iconButton(hall::BTN_SETTINGS, 50, [] {
@@ -178,6 +184,7 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showSettingsDialog();
     });
     settings->setPosition(win.width - 120, y);
+    settings->setName("hall_settings");
     settingsBtn_ = settings.get();
     addChild(settings, 2);
     auto toShop = [] {
@@ -186,11 +193,13 @@ void HallLayer::buildTopBar() {
     };
     auto shop = iconButton(hall::BTN_SHOP, kIconSize, toShop);
     shop->setPosition(win.width - 48, y);
+    shop->setName("hall_shop");
     shopBtn_ = shop.get();
     addChild(shop, 2);
     auto offer = iconButton(hall::BTN_SHOP_OFFER, kIconSize, toShop);
     offer->setPosition(win.width - 48, y);
     offer->setVisible(false);
+    offer->setName("hall_shop_offer");
     shopOfferBtn_ = offer.get();
     addChild(offer, 2);
 }
@@ -242,31 +251,36 @@ void HallLayer::buildBottomBar() {
         UIButton** slot;
         const char* texture;
         std::function<void()> action;
+        const char* name;
     };
     const Entry entries[] = {
-        {&friendsBtn_, hall::BTN_FRIENDS, [this] { friendsPressed(); }},
-        {&missionsBtn_, hall::BTN_MISSIONS, [this] { missionsPressed(); }},
+        {&friendsBtn_, hall::BTN_FRIENDS, [this] { friendsPressed(); }, "hall_friends"},
+        {&missionsBtn_, hall::BTN_MISSIONS, [this] { missionsPressed(); }, "hall_missions"},
         {&lotteryBtn_, hall::BTN_LOTTERY,
          [] {
              click();
              HallLinks::get().showLotteryDialog();
-         }},
+         },
+         "hall_lottery"},
         {&slotBtn_, hall::BTN_SLOT,
          [] {
              click();
              HallLinks::get().showSlotDialog();
-         }},
+         },
+         "hall_slot"},
         {&promotionBtn_, hall::BTN_PROMOTION,
          [] {
              click();
              HallLinks::get().showPromotionDialog();
-         }},
-        {&facebookBtn_, hall::BTN_FACEBOOK, [this] { facebookPressed(); }},
+         },
+         "hall_promotion"},
+        {&facebookBtn_, hall::BTN_FACEBOOK, [this] { facebookPressed(); }, "hall_facebook"},
     };
     for (const Entry& e : entries) {
         auto button = iconButton(e.texture, kIconSize, e.action);
         button->setPosition(0, y);
         *e.slot = button.get();
+        button->setName(e.name);
         bottomButtons_.push_back(button.get());
         addChild(button, 3);
     }
@@ -436,6 +450,8 @@ void HallLayer::onEnter() {
                         Messages::DESK_FULL);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginSuccess(); }, Messages::LOGIN_SUCCESS);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginFailed(); }, Messages::LOGIN_FAILED);
+    // A binding whose login command failed at the gateway ends the same way.
+    centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginFailed(); }, Messages::LOGIN_TIMEOUT);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().logoutFailed(); }, Messages::LOGOUT_FAILED);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().iconUploadSuccess(); },
                         Messages::ICON_UPLOAD_SUCCESS);

@@ -51,7 +51,8 @@ public:
         }
         engine::FileUtils::getInstance()->setWritablePath(dir_);
         engine::Settings::getInstance()->reload();
-        serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney);
+        // No posters unless a test adds its own: they would cover the lobby.
+        serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney, 0, false);
         if (!serversUp_) return;
 
         ClientConfig config;
