@@ -124,7 +124,6 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showAvatarDialog();
     });
     avatarBtn->setPosition(40, y);
-    avatarBtn->setName("hall_avatar");
     avatarBtn_ = avatarBtn.get();
     addChild(avatarBtn, 2);
     auto avatar = DynamicImage::createDynamicImage(tex::avatar::AVATAR_DEFAULT, 1.0f,
@@ -142,7 +141,6 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showNameDialog();
     });
     edit->setPosition(262, y + 13);
-    edit->setName("hall_name_edit");
     nameEditBtn_ = edit.get();
     addChild(edit, 2);
     auto level = infoLabel(15, kGold);
@@ -167,7 +165,6 @@ void HallLayer::buildTopBar() {
                                          AvatarUpload::pickPhoto();
                                      });
     photo->setPosition(win.width - 268, y);
-    photo->setName("hall_photo");
     photoBtn_ = photo.get();
     addChild(photo, 2);
 
@@ -176,7 +173,6 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showExchangeCodeDialog();
     });
     exchange->setPosition(win.width - 180, y);
-    exchange->setName("hall_exchange");
     exchangeBtn_ = exchange.get();
     addChild(exchange, 2);
     auto settings = iconButton(hall::BTN_SETTINGS, 50, [] {
@@ -184,7 +180,6 @@ void HallLayer::buildTopBar() {
         HallLinks::get().showSettingsDialog();
     });
     settings->setPosition(win.width - 120, y);
-    settings->setName("hall_settings");
     settingsBtn_ = settings.get();
     addChild(settings, 2);
     auto toShop = [] {
@@ -193,13 +188,11 @@ void HallLayer::buildTopBar() {
     };
     auto shop = iconButton(hall::BTN_SHOP, kIconSize, toShop);
     shop->setPosition(win.width - 48, y);
-    shop->setName("hall_shop");
     shopBtn_ = shop.get();
     addChild(shop, 2);
     auto offer = iconButton(hall::BTN_SHOP_OFFER, kIconSize, toShop);
     offer->setPosition(win.width - 48, y);
     offer->setVisible(false);
-    offer->setName("hall_shop_offer");
     shopOfferBtn_ = offer.get();
     addChild(offer, 2);
 }
@@ -251,36 +244,31 @@ void HallLayer::buildBottomBar() {
         UIButton** slot;
         const char* texture;
         std::function<void()> action;
-        const char* name;
     };
     const Entry entries[] = {
-        {&friendsBtn_, hall::BTN_FRIENDS, [this] { friendsPressed(); }, "hall_friends"},
-        {&missionsBtn_, hall::BTN_MISSIONS, [this] { missionsPressed(); }, "hall_missions"},
+        {&friendsBtn_, hall::BTN_FRIENDS, [this] { friendsPressed(); }},
+        {&missionsBtn_, hall::BTN_MISSIONS, [this] { missionsPressed(); }},
         {&lotteryBtn_, hall::BTN_LOTTERY,
          [] {
              click();
              HallLinks::get().showLotteryDialog();
-         },
-         "hall_lottery"},
+         }},
         {&slotBtn_, hall::BTN_SLOT,
          [] {
              click();
              HallLinks::get().showSlotDialog();
-         },
-         "hall_slot"},
+         }},
         {&promotionBtn_, hall::BTN_PROMOTION,
          [] {
              click();
              HallLinks::get().showPromotionDialog();
-         },
-         "hall_promotion"},
-        {&facebookBtn_, hall::BTN_FACEBOOK, [this] { facebookPressed(); }, "hall_facebook"},
+         }},
+        {&facebookBtn_, hall::BTN_FACEBOOK, [this] { facebookPressed(); }},
     };
     for (const Entry& e : entries) {
         auto button = iconButton(e.texture, kIconSize, e.action);
         button->setPosition(0, y);
         *e.slot = button.get();
-        button->setName(e.name);
         bottomButtons_.push_back(button.get());
         addChild(button, 3);
     }
