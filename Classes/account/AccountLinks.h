@@ -29,6 +29,8 @@ struct AccountLinks {
     NamedLink<void()> leaveMainGame{"MainGameManager::clearData"};
     // Cached layers dropped by a restart: shop, private rooms, championship.
     NamedLink<void()> dropCachedLayers{"CachedLayers::drop"};
+    // Sign-out: the same, but the screen on stage (being slid away) stays.
+    NamedLink<void()> dropIdleLayers{"CachedLayers::dropIdle"};
     // Special offer and championship state back to their start.
     NamedLink<void()> resetSpecialOffer{"SpecialOfferManager::reset"};
     NamedLink<void()> resetChampionship{"ChampionshipManager::reset"};

@@ -92,7 +92,8 @@ bool EmailLoginDialog::init() {
     cancel_->setName("email_cancel");
     close_->setName("email_close");
 
-    auto error = engine::Label::create("", "sans", 18);
+    // Wrapped to the frame: the longer error texts would run off the screen.
+    auto error = engine::Label::create("", "sans", 18, engine::Size(kWidth - 40, 0), engine::TextHAlignment::Center);
     error->setPosition(cx, cy + 20);
     errorLabel_ = error.get();
     addChild(error);

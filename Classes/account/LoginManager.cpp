@@ -208,7 +208,7 @@ void LoginManager::finishLogout() {
     facebookId_.clear();
     firstLogin_ = false;
     call(links.leaveHall);
-    call(links.dropCachedLayers);
+    call(links.dropIdleLayers);
     CoverManager::getInstance()->slideToCover(links.hallScreen(), 2);
 }
 

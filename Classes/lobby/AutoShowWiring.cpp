@@ -35,18 +35,20 @@ int64_t millis(int64_t seconds) { return seconds > 0 ? seconds * 1000 : 0; }
 
 }  // namespace
 
-void dropCachedLayers() {
+void dropCachedLayers(bool keepRunning) {
+    auto drop = [keepRunning](engine::Node* layer) { return layer && !(keepRunning && layer->isRunning()); };
     CoverManager* cover = CoverManager::getInstance();
-    if (cover->getCoverLayer() && !cover->getCoverLayer()->isRunning()) cover->cleanLayer();
+    if (drop(cover->getCoverLayer())) cover->cleanLayer();
     HallManager* hall = HallManager::getInstance();
-    if (hall->getHallLayer() && !hall->getHallLayer()->isRunning()) hall->cleanLayer();
+    if (drop(hall->getHallLayer())) hall->cleanLayer();
     if (!hall->getHallLayer()) {
         SlotManager::getInstance()->clearSlotDialog();
         LotteryManager::getInstance()->clearDialog();
     }
     ShopManager* shop = ShopManager::getInstance();
-    if (shop->getShopLayer() && !shop->getShopLayer()->isRunning()) shop->cleanLayer();
-    if (!MainGameManager::getInstance()->hasTableScene()) MainGameManager::getInstance()->cleanLayer();
+    if (drop(shop->getShopLayer())) shop->cleanLayer();
+    MainGameManager* table = MainGameManager::getInstance();
+    if (!keepRunning || !table->hasTableScene()) table->cleanLayer();
 }
 
 void wire() {
@@ -79,7 +81,8 @@ void wire() {
     a.updatePoster = [hall](const std::string& url) {
         hall->addPosterInfo(new PosterData(url, PosterData::ONE_DAY_MS, PosterData::STYLE_UPDATE, 0));
     };
-    a.dropCachedLayers = [] { dropCachedLayers(); };
+    a.dropCachedLayers = [] { dropCachedLayers(false); };
+    a.dropIdleLayers = [] { dropCachedLayers(true); };
     a.avatarSelected = [hall](int index) { hall->avatarSelected(index); };
     a.nameChangeRefused = [hall] { hall->nameChangeRefused(); };
 

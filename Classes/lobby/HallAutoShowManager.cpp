@@ -8,8 +8,9 @@ constexpr const char* kTag = "LOBBY";
 }  // namespace
 
 HallAutoShowManager* HallAutoShowManager::getInstance() {
-    static HallAutoShowManager instance;
-    return &instance;
+    // Never destroyed, like the dialogs it holds (see LobbyDialogs).
+    static HallAutoShowManager* instance = new HallAutoShowManager();
+    return instance;
 }
 
 void HallAutoShowManager::registToAutoShow(int id, HallDialog* dialog, std::function<void()> initBeforeShow) {

@@ -232,8 +232,10 @@ bool HallEmailDialog::init() {
 // --- the set ------------------------------------------------------------------------------------
 
 LobbyDialogs* LobbyDialogs::getInstance() {
-    static LobbyDialogs instance;
-    return &instance;
+    // Never destroyed: the dialogs it keeps must not outlive the picture
+    // bookkeeping their views unregister from at exit.
+    static LobbyDialogs* instance = new LobbyDialogs();
+    return instance;
 }
 
 template <class D>

@@ -109,6 +109,7 @@ TEST(UnwiredLinksTest, TheAutoShowPosterAndAccountLinksAreSetByTheWiring) {
         {"suggestUpdate", a.suggestUpdate.isWired()},
         {"updatePoster", a.updatePoster.isWired()},
         {"dropCachedLayers", a.dropCachedLayers.isWired()},
+        {"dropIdleLayers", a.dropIdleLayers.isWired()},
         {"clearHallGameData", a.clearHallGameData.isWired()},
         {"setFlagPolling", a.setFlagPolling.isWired()},
         {"nameChangeRefused", a.nameChangeRefused.isWired()},
