@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "LobbyFixture.h"
+#include "common/Messages.h"
+#include "engine/NotificationCenter.h"
 #include "account/AccountLinks.h"
 #include "account/LoginManager.h"
 #include "app/UIButton.h"
@@ -423,4 +425,46 @@ TEST_F(AutoShowAndAccountTest, SignOutLeavesNothingOfTheAccount) {
     EXPECT_EQ(pollingOff, 1);
     EXPECT_EQ(frontCommand(), "") << "the gateway's queue went with the account";
     EXPECT_EQ(user()->getUserID(), -1) << "a new, empty user record";
+}
+
+TEST_F(AutoShowAndAccountTest, TheLobbysBindingAnswers) {
+    enterLobby();
+    HallEmailDialog* email = dialogs()->email();
+    hall()->switchEmailDialogTab(1);
+    EXPECT_EQ(email->getTab(), EmailLoginDialog::TAB_SIGN_UP) << "the lobby's dialog opens on sign-up";
+    // The lobby checks the e-mail and the confirmation only.
+    email->getEmailBox()->setText("");
+    email->signUpPressed();
+    EXPECT_EQ(email->getErrorCode(), 7003);
+    hall()->switchEmailDialogTab(1);
+    email->getEmailBox()->setText("me@x.org");
+    email->getPasswordBox()->setText("a");
+    email->getConfirmBox()->setText("b");
+    email->signUpPressed();
+    EXPECT_EQ(email->getErrorCode(), 7777);
+
+    // A failed or timed-out binding with the dialog open: error -1 on its error tab.
+    for (const char* failure : {Messages::LOGIN_FAILED, Messages::LOGIN_TIMEOUT}) {
+        hall()->switchEmailDialogTab(1);
+        email->showTab(EmailLoginDialog::TAB_WAITING);
+        engine::NotificationCenter::getInstance()->postNotification(failure);
+        EXPECT_EQ(email->getTab(), EmailLoginDialog::TAB_ERROR) << failure;
+        EXPECT_EQ(email->getErrorCode(), -1) << failure;
+    }
+    // Without it: the veil goes and the network notice is queued.
+    email->hide();
+    hall()->showLoading();
+    const size_t notices = hall()->getNotificationQueueSize();
+    engine::NotificationCenter::getInstance()->postNotification(Messages::LOGIN_TIMEOUT);
+    EXPECT_FALSE(layer()->getLoadingShadow()->isVisible());
+    EXPECT_EQ(hall()->getNotificationQueueSize(), notices + 1);
+
+    // Success: the dialog closes, the veil goes, the six dialogs are registered again.
+    hall()->switchEmailDialogTab(1);
+    hall()->showLoading();
+    autoShow()->leaveHall();  // what the login reply's leaveHall did
+    engine::NotificationCenter::getInstance()->postNotification(Messages::LOGIN_SUCCESS);
+    EXPECT_FALSE(email->isShown());
+    EXPECT_FALSE(layer()->getLoadingShadow()->isVisible());
+    for (int id = 0; id < 6; ++id) EXPECT_NE(autoShow()->getDialog(id), nullptr) << id;
 }
