@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "LobbyFixture.h"
+#include "app/R.h"
+#include "host/HostPlatform.h"
 #include "common/Messages.h"
 #include "engine/NotificationCenter.h"
 #include "account/AccountLinks.h"
@@ -467,4 +469,20 @@ TEST_F(AutoShowAndAccountTest, TheLobbysBindingAnswers) {
     EXPECT_FALSE(email->isShown());
     EXPECT_FALSE(layer()->getLoadingShadow()->isVisible());
     for (int id = 0; id < 6; ++id) EXPECT_NE(autoShow()->getDialog(id), nullptr) << id;
+}
+
+TEST_F(AutoShowAndAccountTest, SharingTheOwnCodeFillsTheTextInOrder) {
+    host->answer(HostClass::UTILS, "getAppName", "Velmoria");
+    host->answer(HostClass::UTILS, "getDeviceStr", "Phone");
+    host->answer(HostClass::UTILS, "getShareLink", "https://share/x");
+    hall()->setReferralCodes("MINE2345", "");
+    hall()->shareMyPromoCode();
+    std::string shared;
+    for (const auto& c : host->calls())
+        if (c.method == "shareWithReferralCode") shared = c.arg;
+    ASSERT_FALSE(shared.empty());
+    const std::string text = nlohmann::json::parse(shared)["share"];
+    std::string expected = RUtils::getInstance()->getString(R::string::share_text);
+    for (const char* v : {"Velmoria", "Phone", "MINE2345", "https://share/x"}) expected.replace(expected.find("%s"), 2, v);
+    EXPECT_EQ(text, expected);
 }
