@@ -20,6 +20,7 @@
 #include "lobby/HallManager.h"
 #include "lobby/PostDialog.h"
 #include "rewards/RewardDialogs.h"
+#include "storage/LocalDataManager.h"
 #include "table/TableButtons.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr engine::Color3B kRed(255, 110, 100);
 constexpr const char* kOk = "ตกลง";
 constexpr const char* kAvatarTitle = "เลือกรูปประจำตัว";
 constexpr const char* kSettingsTitle = "ตั้งค่า";
+constexpr const char* kBindEmail = "ผูกบัญชีอีเมล";
 constexpr float kAvatarSide = 62;
 
 const std::string& text(int id) { return RUtils::getInstance()->getString(id); }
@@ -196,7 +198,13 @@ bool SettingsDialog::initSettings() {
     getCloseButton()->setName("settings_close");
     engine::Node* p = getPanel();
     addLabel(p, kSettingsTitle, 22, engine::Vec2(size.width / 2, 180), kGold);
-    logout_ = addButton(p, tex::buttons::BTN_FOLD, text(R::string::log_out), 180, engine::Vec2(size.width / 2, 90),
+    bindEmail_ = addButton(p, tex::buttons::BTN_CONFIRM, kBindEmail, 170, engine::Vec2(size.width / 2, 124),
+                           "settings_bind_email", [this] {
+                               click();
+                               hide();
+                               HallManager::getInstance()->switchEmailDialogTab(EmailLoginDialog::TAB_SIGN_UP);
+                           });
+    logout_ = addButton(p, tex::buttons::BTN_FOLD, text(R::string::log_out), 170, engine::Vec2(size.width / 2, 46),
                         "settings_logout", [this] {
                             click();
                             hide();
@@ -204,6 +212,8 @@ bool SettingsDialog::initSettings() {
                         });
     return true;
 }
+
+void SettingsDialog::initBeforeShow() { bindEmail_->setVisible(LocalDataManager::getInstance()->readLoginType() == 1); }
 
 // --- e-mail binding -------------------------------------------------------------------------------
 

@@ -53,12 +53,15 @@ private:
 class SettingsDialog : public HallDialog {
 public:
     static engine::RefPtr<SettingsDialog> create();
-    void initBeforeShow() {}
+    // The binding entry is offered to guests only.
+    void initBeforeShow();
     UIButton* getLogoutButton() const { return logout_; }
+    UIButton* getBindEmailButton() const { return bindEmail_; }
 
 private:
     bool initSettings();
     UIButton* logout_ = nullptr;
+    UIButton* bindEmail_ = nullptr;
 };
 
 // The lobby's e-mail dialog: a guest binds the account to an e-mail account.

@@ -27,6 +27,7 @@
 #include "lobby/PostDialog.h"
 #include "lobby/PosterData.h"
 #include "net/transfer/DynamicImage.h"
+#include "storage/LocalDataManager.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     poster->setPosterData(PosterData("http://pictures/huge.png", 3'600'000, PosterData::STYLE_WEB_LINK, 1));
     show(poster, "poster_oversized");
 
+    LocalDataManager::getInstance()->saveLoginType(1);
+    dialogs->settings()->initBeforeShow();
     show(dialogs->settings(), "settings");
     layer->getNotification()->setStyleLogout([] {});
     notice("signout_question");
