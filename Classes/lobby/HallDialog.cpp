@@ -62,6 +62,7 @@ void HallDialog::show() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 centre(win.width / 2, win.height / 2);
     shown_ = true;
+    setNeedTouchChildren(true);
     setVisible(true);
     setBackKeyEnabled(true);
     panel_->stopActionByTag(kMotionTag);
@@ -82,6 +83,9 @@ void HallDialog::show() {
 void HallDialog::hide() {
     if (!shown_) return;
     shown_ = false;
+    // Its buttons take no touch while it goes: a tap meant for what lies
+    // under it would press them.
+    setNeedTouchChildren(false);
     setBackKeyEnabled(false);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     panel_->stopActionByTag(kMotionTag);
