@@ -211,3 +211,18 @@ TEST(AutoShowTest, ANewGuestsDialogsOpenInOrderAndCloseByTouchesOthersSeeItsName
                 static_cast<long long>(b), static_cast<long long>(a), seat->getPlayerName().c_str(),
                 avatar3.c_str());
 }
+
+TEST(AutoShowTest, WithoutAPickedPhotoTheUploadOfChoiceSevenEndsInTheNetworkNotice) {
+    ClientHarness h(tableOptions());
+    ASSERT_TRUE(h.serversUp());
+    ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
+    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
+    ASSERT_TRUE(h.stepUntil(lobbyShown, 60 * 60));
+    const std::string icon = UserModel::getInstance()->getUser()->getIcon();
+    HallManager::getInstance()->avatarSelected(7);
+    EXPECT_TRUE(hall()->getLoadingShadow()->isVisible());
+    ASSERT_TRUE(h.stepUntil([] { return hall()->getNotification()->isVisible(); }, 60 * 30));
+    EXPECT_EQ(hall()->getNotification()->getStyle(), NotificationDialog::Style::NetworkError);
+    EXPECT_FALSE(hall()->getLoadingShadow()->isVisible());
+    EXPECT_EQ(UserModel::getInstance()->getUser()->getIcon(), icon);
+}
