@@ -354,6 +354,7 @@ TEST_F(AutoShowAndAccountTest, TheRatePromptWaitsThreeDaysOnTheServerClock) {
         bool shown;
     } cases[] = {
         {kNow - 259200, false, false},
+        {int64_t{1} << 40, false, true},  // far beyond 32 bits: in the future, never shown
         {kNow - 259201, false, true},
         {kNow + 1000, false, true},  // stored under another clock
         {0, true, false},
