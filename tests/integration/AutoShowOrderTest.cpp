@@ -108,7 +108,8 @@ TEST(AutoShowOrderTest, DialogsPerSignInFollowTheServerDayAndTheNextGuestFindsNo
     ASSERT_TRUE(store.setName(a, "AccountOfA"));
     ASSERT_TRUE(store.adjustMoney(a, 777, "test"));
     UserModel::getInstance()->getUser()->setUserName("AccountOfA");
-    const engine::Layer* layerOfA = hall();
+    // Kept alive: a new layer can then not take its address.
+    const engine::RefPtr<engine::Layer> layerOfA(hall());
     UserModel::getInstance()->loadUserChip();
     ASSERT_NO_FATAL_FAILURE(signOut(h));
     h.switchDevice("b");
@@ -116,7 +117,7 @@ TEST(AutoShowOrderTest, DialogsPerSignInFollowTheServerDayAndTheNextGuestFindsNo
     ASSERT_TRUE(h.stepUntil(lobbyShown, 60 * 60));
     const User* b = UserModel::getInstance()->getUser();
     ASSERT_NE(b->getUserID(), a);
-    EXPECT_NE(hall(), layerOfA) << "a new lobby layer";
+    EXPECT_NE(hall(), layerOfA.get()) << "a new lobby layer";
     h.stepUntil([] { return false; }, 120);  // time for a late reply to A's request
     EXPECT_EQ(b->getUserMoney(), store.money(b->getUserID())) << "A's chips never reach B";
     std::vector<std::string> labels;
