@@ -29,6 +29,8 @@ struct AccountLinks {
     NamedLink<void()> leaveMainGame{"MainGameManager::clearData"};
     // Cached layers dropped by a restart: shop, private rooms, championship.
     NamedLink<void()> dropCachedLayers{"CachedLayers::drop"};
+    // Sign-out: the same, but the screen on stage (being slid away) stays.
+    NamedLink<void()> dropIdleLayers{"CachedLayers::dropIdle"};
     // Special offer and championship state back to their start.
     NamedLink<void()> resetSpecialOffer{"SpecialOfferManager::reset"};
     NamedLink<void()> resetChampionship{"ChampionshipManager::reset"};
@@ -94,6 +96,8 @@ struct AccountLinks {
     // The lobby's avatar choice (0 to 6 built-in, 7 the picked photo); the
     // host's photo picker reaches it with 7.
     NamedLink<void(int index)> avatarSelected{"HallManager::avatarSelected"};
+    // The server refused a new name (the old one is back in the record).
+    NamedLink<void()> nameChangeRefused{"HallManager::nameChangeRefused"};
 
     static AccountLinks& get();
 };

@@ -14,6 +14,7 @@
 #include "app/NotificationDialog.h"
 #include "engine/Director.h"
 #include "engine/Scheduler.h"
+#include "lobby/AutoShowWiring.h"
 #include "lobby/AvatarUpload.h"
 #include "lobby/DeskConfigManager.h"
 #include "lobby/HallLayer.h"
@@ -126,20 +127,10 @@ void ClientWiring::wire() {
     a.leaveHall = [] { HallManager::getInstance()->leaveHall(); };
     a.clearHallGameData = [] { HallManager::getInstance()->clearGameData(); };
     a.quitMoneyLoaded = [] { HallManager::getInstance()->setQuitMoneyLoaded(true); };
-    a.firstLoginFlag = [](bool firstLogin, int32_t loginType) {
-        HallManager::getInstance()->setFirstTimeLogin(firstLogin);
-        // A first login, unless through Facebook, queues the lobby's automatic dialogs 1 and 2.
-        if (firstLogin && loginType != 3) {
-            HallLinks::get().addAutoShowTask(1);
-            HallLinks::get().addAutoShowTask(2);
-        }
-    };
-    a.suggestUpdate = [] { HallManager::getInstance()->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };
     a.startMainGame = [](GameLayerSwitchObserver* from) { MainGameManager::getInstance()->startMainGame(from); };
     a.leaveMainGame = [] { MainGameManager::getInstance()->clearData(); };
     a.preDownload = [](const std::string& url) { DownLoadManager::getInstance()->addPreDownloadTask(url); };
     a.predownloadedPath = [](const std::string& url) { return DownLoadManager::predownloadedPath(url); };
-    a.avatarSelected = [](int index) { AvatarUpload::avatarSelected(index); };
     HallLinks& h = HallLinks::get();
     h.iconUploadSuccess = [] { AvatarUpload::iconUploadSuccess(); };
     h.iconUploadFail = [] { AvatarUpload::iconUploadFail(); };
@@ -204,4 +195,5 @@ void ClientWiring::wire() {
     gatewayLinks.commandNeedFlag = [] { return FlagModel::getInstance()->commandNeedFlag(); };
     gatewayLinks.processFlag = [](int32_t bits) { FlagModel::getInstance()->processFlag(bits); };
     RequestController::getInstance()->setLinks(std::move(gatewayLinks));
+    auto_show_wiring::wire();
 }

@@ -32,8 +32,17 @@ engine::RefPtr<EmailLoginDialog> EmailLoginDialog::create() {
     return dialog;
 }
 
+void EmailLoginDialog::setOwner(Owner owner) { owner_ = std::move(owner); }
+
 bool EmailLoginDialog::init() {
     if (!UILayer::init()) return false;
+    CoverManager* cover = CoverManager::getInstance();
+    owner_.login = [cover](const std::string& e, const std::string& p) { cover->emailLogin(e, p); };
+    owner_.signUp = [cover](const std::string& e, const std::string& p, const std::string& c) {
+        cover->emailSignUp(e, p, c);
+    };
+    owner_.previousTab = [cover] { return cover->getPreviousEmailDialogTab(); };
+    owner_.setPreviousTab = [cover](int tab) { cover->setPreviousEmailDialogTab(tab); };
     setUITouchEnabled(true);
     setNeedTouchChildren(true);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -83,7 +92,8 @@ bool EmailLoginDialog::init() {
     cancel_->setName("email_cancel");
     close_->setName("email_close");
 
-    auto error = engine::Label::create("", "sans", 18);
+    // Wrapped to the frame: the longer error texts would run off the screen.
+    auto error = engine::Label::create("", "sans", 18, engine::Size(kWidth - 40, 0), engine::TextHAlignment::Center);
     error->setPosition(cx, cy + 20);
     errorLabel_ = error.get();
     addChild(error);
@@ -114,7 +124,7 @@ void EmailLoginDialog::showTab(int tab) {
         password_->setText("");
         confirm_->setText("");
     }
-    if (form) CoverManager::getInstance()->setPreviousEmailDialogTab(tab);
+    if (form) owner_.setPreviousTab(tab);
     email_->setVisible(form);
     password_->setVisible(form);
     confirm_->setVisible(signUp);
@@ -163,7 +173,7 @@ const std::string& EmailLoginDialog::getErrorText() const { return errorLabel_->
 
 void EmailLoginDialog::signInPressed() {
     showTab(TAB_WAITING);
-    CoverManager::getInstance()->emailLogin(email_->getText(), password_->getText());
+    owner_.login(email_->getText(), password_->getText());
 }
 
 void EmailLoginDialog::signUpPressed() {
@@ -171,7 +181,7 @@ void EmailLoginDialog::signUpPressed() {
     const std::string password = password_->getText();
     const std::string confirmation = confirm_->getText();
     showTab(TAB_WAITING);
-    CoverManager::getInstance()->emailSignUp(email, password, confirmation);
+    owner_.signUp(email, password, confirmation);
 }
 
 void EmailLoginDialog::retryPressed() {
@@ -179,10 +189,10 @@ void EmailLoginDialog::retryPressed() {
         // Yes: the existing account replaces the guest one.
         LocalDataManager* local = LocalDataManager::getInstance();
         showTab(TAB_WAITING);
-        CoverManager::getInstance()->emailLogin(local->readEmail(), local->readPassword());
+        owner_.login(local->readEmail(), local->readPassword());
         return;
     }
-    showTab(CoverManager::getInstance()->getPreviousEmailDialogTab());
+    showTab(owner_.previousTab());
 }
 
 void EmailLoginDialog::cancelPressed() { hide(); }

@@ -21,8 +21,19 @@ class EmailLoginDialog : public UILayer {
 public:
     enum Tab { TAB_SIGN_IN = 0, TAB_SIGN_UP = 1, TAB_WAITING = 2, TAB_ERROR = 3 };
 
+    // Who checks the form and signs in: the cover by default, the lobby for
+    // its binding dialog.
+    struct Owner {
+        std::function<void(const std::string& email, const std::string& password)> login;
+        std::function<void(const std::string& email, const std::string& password, const std::string& confirmation)>
+            signUp;
+        std::function<int()> previousTab;
+        std::function<void(int tab)> setPreviousTab;
+    };
+
     static engine::RefPtr<EmailLoginDialog> create();
     bool init() override;
+    void setOwner(Owner owner);
 
     void show(int tab = TAB_SIGN_IN);
     void hide();
@@ -66,6 +77,7 @@ private:
     UIButton* cancel_ = nullptr;
     UIButton* close_ = nullptr;
     engine::Node* waiting_ = nullptr;
+    Owner owner_;
     int tab_ = TAB_SIGN_IN;
     int errorCode_ = 0;
 };

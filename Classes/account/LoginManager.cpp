@@ -193,12 +193,22 @@ void LoginManager::logout() {
 }
 
 void LoginManager::finishLogout() {
+    ENGINE_LOG_INFO(kTag, "logout");
     const AccountLinks& links = AccountLinks::get();
     call(links.clearHallGameData);
     DeskConfigManager::getInstance()->clearConfigs();
     LocalDataManager::getInstance()->saveLoginType(0);
     call(links.setFlagPolling, false);
+    // Nothing asked for this account may answer into the next one.
+    RequestController::getInstance()->reset();
     GameModel::getInstance()->logout();
+    // The table's logout went with the old record; the next sign-in builds its own.
+    UserModel::getInstance()->initUser();
+    lanternUserId_.clear();
+    facebookId_.clear();
+    firstLogin_ = false;
+    call(links.leaveHall);
+    call(links.dropIdleLayers);
     CoverManager::getInstance()->slideToCover(links.hallScreen(), 2);
 }
 

@@ -55,7 +55,18 @@ void UserModel::send(const char* function, const JSONNode& args) {
     RequestController::getInstance()->addCommand(this, ServerInterfaces::Classes::PHP_USER, function, args);
 }
 
-void UserModel::changeName(const std::string& name) { send(F::FUNCTION_CHANGE_NAME, argList({name})); }
+void UserModel::changeName(const std::string& name) {
+    // The name the record goes back to if the server refuses this one.
+    if (user_) nameBeforeChange_ = user_->getUserName();
+    send(F::FUNCTION_CHANGE_NAME, argList({name}));
+}
+
+void UserModel::responseChangeName(const JSONNode& result) {
+    if (JSONHelper::optInt(result, 0, -1) == 0) return;
+    ENGINE_LOG_INFO(kTag, "new name refused by the server, the old one restored");
+    if (user_) user_->setUserName(nameBeforeChange_);
+    call(AccountLinks::get().nameChangeRefused);
+}
 
 void UserModel::changeIcon(int index) { send(F::FUNCTION_CHANGE_ICON, argList({index})); }
 
@@ -165,6 +176,7 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_SLOT) SlotManager::getInstance()->slotReply(result);
     else if (method == F::FUNCTION_REFRESH_JACKPOT) responseRefreshJackpot(result);
     else if (method == F::FUNCTION_LOTTERY) LotteryManager::getInstance()->lotteryReply(result);
+    else if (method == F::FUNCTION_CHANGE_NAME) responseChangeName(result);
 }
 
 void UserModel::responsePlayerData(const JSONNode& result) {

@@ -60,6 +60,8 @@ public:
     void responseUserChip(const JSONNode& result);
     void responseAfterDesk(const JSONNode& result);
     void responseCoverShow(const JSONNode& result);
+    // [0] kept; anything else puts the name from before the change back.
+    void responseChangeName(const JSONNode& result);
     void responsePlayerData(const JSONNode& result);
     // Machines (batch element 23): the first three [type, cost, pay table].
     void parseSlotCfg(const JSONNode& result);
@@ -76,4 +78,5 @@ private:
 
     std::unique_ptr<User> user_;
     Random48 random_;
+    std::string nameBeforeChange_;
 };

@@ -58,11 +58,13 @@ bool NotificationDialog::init() {
     addChild(text, 1);
 
     auto ok = UIButton::create("common_btn_green_ok", kOkCaption, [this] { onOkPressed(); });
+    ok->setName("notice_ok");
     ok_ = ok.get();
     addChild(ok, 2);
     auto second = UIButton::create(TextureConstants::single_imgs::buttons::BTN_RAISE,
                                    RUtils::getInstance()->getString(R::string::photo_cancel),
                                    [this] { onSecondPressed(); });
+    second->setName("notice_second");
     second_ = second.get();
     second_->setVisible(false);
     addChild(second, 2);

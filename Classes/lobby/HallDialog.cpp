@@ -38,6 +38,7 @@ bool HallDialog::initDialog(engine::Size panelSize, Motion motion) {
     auto frame = engine::Sprite::create(tex::common::DIALOG_BG);
     frame->setContentSize(panelSize);
     frame->setPosition(panelSize.width / 2, panelSize.height / 2);
+    frame_ = frame.get();
     panel->addChild(frame, -1);
 
     auto close = table_buttons::make(tex::buttons::BTN_CLOSE, "", kCloseSize, 14, [this] { closeCallback(); });
@@ -51,10 +52,18 @@ bool HallDialog::initDialog(engine::Size panelSize, Motion motion) {
     return true;
 }
 
+void HallDialog::resizePanel(engine::Size panelSize) {
+    panel_->setContentSize(panelSize);
+    frame_->setContentSize(panelSize);
+    frame_->setPosition(panelSize.width / 2, panelSize.height / 2);
+    close_->setPosition(panelSize.width - kCloseSize / 2 - 6, panelSize.height - kCloseSize / 2 - 6);
+}
+
 void HallDialog::show() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     const engine::Vec2 centre(win.width / 2, win.height / 2);
     shown_ = true;
+    setNeedTouchChildren(true);
     setVisible(true);
     setBackKeyEnabled(true);
     panel_->stopActionByTag(kMotionTag);
@@ -75,6 +84,9 @@ void HallDialog::show() {
 void HallDialog::hide() {
     if (!shown_) return;
     shown_ = false;
+    // Its buttons take no touch while it goes: a tap meant for what lies
+    // under it would press them.
+    setNeedTouchChildren(false);
     setBackKeyEnabled(false);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     panel_->stopActionByTag(kMotionTag);

@@ -29,6 +29,8 @@ public:
 protected:
     HallDialog() = default;
     bool initDialog(engine::Size panelSize, Motion motion);
+    // A new panel size (the frame follows, the close button stays top right).
+    void resizePanel(engine::Size panelSize);
     // The close button and the back key; hides by default.
     virtual void closeCallback();
     virtual void onBackKey() { closeCallback(); }
@@ -38,6 +40,7 @@ protected:
 private:
     engine::Node* panel_ = nullptr;
     engine::Node* veil_ = nullptr;
+    engine::Node* frame_ = nullptr;
     UIButton* close_ = nullptr;
     Motion motion_ = Motion::Zoom;
     bool shown_ = false;

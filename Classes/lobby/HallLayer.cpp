@@ -57,6 +57,7 @@ const char* const kListened[] = {
     Messages::MAINGAME_START, Messages::JOIN_DESK_FAIL,  Messages::MINA_CONNECT_ERROR, Messages::DESK_NOT_EXIST,
     Messages::DESK_FULL,      Messages::LOGIN_SUCCESS,   Messages::LOGIN_FAILED,       Messages::LOGOUT_FAILED,
     Messages::ICON_UPLOAD_SUCCESS, Messages::ICON_UPLOAD_FAIL, Messages::SPECIAL_OFFER_OVER,
+    Messages::LOGIN_TIMEOUT,
 };
 
 engine::RefPtr<UIButton> iconButton(const char* texture, float size, std::function<void()> callback) {
@@ -120,6 +121,7 @@ bool HallLayer::init() {
     if (!AbstractLayer::init()) return false;
     NotificationDialog::Actions actions;
     actions.toShop = [] { HallManager::getInstance()->hallToShop(); };
+    actions.rate = [this] { HallManager::getInstance()->rate(getNotification()); };
     getNotification()->setActions(std::move(actions));
     return true;
 }
@@ -451,6 +453,8 @@ void HallLayer::onEnter() {
                         Messages::DESK_FULL);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginSuccess(); }, Messages::LOGIN_SUCCESS);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginFailed(); }, Messages::LOGIN_FAILED);
+    // A binding whose login command failed at the gateway ends the same way.
+    centre->addObserver(this, [](engine::Ref*) { HallLinks::get().loginFailed(); }, Messages::LOGIN_TIMEOUT);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().logoutFailed(); }, Messages::LOGOUT_FAILED);
     centre->addObserver(this, [](engine::Ref*) { HallLinks::get().iconUploadSuccess(); },
                         Messages::ICON_UPLOAD_SUCCESS);

@@ -9,10 +9,20 @@
 // ClientWiring; tests replace the whole set with recording ones.
 // Game thread only.
 #include <cstdint>
+#include <string>
 
 #include "common/NamedLink.h"
 
 class GameLayerSwitchObserver;
+
+// The front private-room invitation of the social lists (valid false: none).
+struct PrivateInvitation {
+    bool valid = false;
+    std::string host;
+    int port = 0;
+    int32_t deskId = 0;
+    std::string password;
+};
 
 struct HallLinks {
     // --- screens: each slides its screen in, the lobby being left -------------
@@ -59,6 +69,11 @@ struct HallLinks {
     NamedLink<bool()> hasPrivateInvitation{"SocialManager::hasFrontInvitation"};
     NamedLink<bool()> inviteDialogVisible{"PrivateInviteDialog::isVisible"};
     NamedLink<void()> showInviteDialog{"PrivateInviteDialog::showFrontInvitation"};
+    NamedLink<PrivateInvitation()> frontInvitation{"SocialManager::getFrontInvite"};
+    NamedLink<void()> frontInviteProceed{"SocialManager::frontInviteProceed"};
+    // The invitation dialog's answers (HallManager::acceptInvite / refuseInvite).
+    NamedLink<void()> acceptInvite{"HallManager::acceptInvite"};
+    NamedLink<void()> refuseInvite{"HallManager::refuseInvite"};
 
     // --- missions ---------------------------------------------------------------
     NamedLink<void()> refreshMissions{"MissionManager::refresh"};
@@ -76,6 +91,8 @@ struct HallLinks {
     NamedLink<void()> autoShowLeaveHall{"HallAutoShowManager::leaveHall"};
     NamedLink<void(int task)> addAutoShowTask{"HallAutoShowManager::addTask"};
     NamedLink<void()> postersUpdate{"HallManager::updatePosters"};
+    // The lobby layer, once made, registers the six auto-shown dialogs.
+    NamedLink<void()> registerAutoShowDialogs{"HallAutoShowManager::registToAutoShow"};
 
     // --- special offer and the reward dialogs ----------------------------------
     NamedLink<bool()> specialOfferRunning{"SpecialOfferManager::isSpecialofferIng"};

@@ -35,6 +35,7 @@ HallManager* HallManager::getInstance() {
 engine::Layer* HallManager::getLayer() {
     if (!layer_) {
         layer_ = HallLayer::create();
+        HallLinks::get().registerAutoShowDialogs();
         hallDataInit();
     }
     return layer_.get();
@@ -97,7 +98,11 @@ void HallManager::setPromotionType(int type) {
     if (layer_) layer_->showPromotionButton(type);
 }
 
-void HallManager::clearGameData() { HallLinks::get().clearGameData(); }
+void HallManager::clearGameData() {
+    HallLinks::get().clearGameData();
+    clearPosters();
+    resetAccountState();
+}
 
 // --- navigation -----------------------------------------------------------------------
 

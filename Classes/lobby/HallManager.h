@@ -14,14 +14,19 @@
 // Game thread only.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameLayerSwitchObserver.h"
 #include "common/NamedLink.h"
 #include "engine/Node.h"
+#include "lobby/PosterData.h"
 
 class HallLayer;
+
+class HallDialog;
+class NotificationDialog;
 
 class HallManager : public engine::Node, public GameLayerSwitchObserver {
 public:
@@ -174,6 +179,48 @@ public:
     // The mission dialog's claim: MissionModel::getReward(id, type).
     void getMissionReward(int type, int id);
 
+    // --- posters and account actions (lobby/HallPosters.cpp, lobby/HallAccount.cpp) ---
+    // Takes ownership; discarded when its address is too short or its kind
+    // was shown within its interval (server clock).
+    void addPosterInfo(PosterData* poster);
+    // Lowest priority first; equal priorities keep their order.
+    void sortPoster();
+    PosterData* getFrontPoster() const;
+    void frontPosterProceed();
+    // One poster per sign-in: the front one goes to the poster dialog.
+    void updatePoster();
+    void clearPosters();
+    // Every accessor back to its start (promotion type -1), the notification,
+    // chip and auto-show queues emptied: nothing of an account survives it.
+    void resetAccountState();
+    size_t getPosterQueueSize() const { return posters_.size(); }
+    bool getPosterShown() const { return posterShown_; }
+    void setFirstTimeLogin(int v);
+    void logout();
+    void logoutSucceed();
+    void showLogoutNotification();
+    void avatarSelected(int index);
+    void nameEdited(const std::string& name);
+    void showRateNotification();
+    void rate(NotificationDialog* dialog);
+    // The server kept the old name: the name shown again and text 78.
+    void nameChangeRefused();
+    // The lobby's answers to the e-mail binding and to sign-out.
+    void loginSuccess();
+    void loginFailed();
+    void logoutFailed();
+    void acceptInvite();
+    void refuseInvite();
+    void getMissionRewardSuccess(int type, int id);
+    void getFestivalTradeRes(int result);
+    void getMissionRewardFailed();
+    void emailLogin(const std::string& email, const std::string& password);
+    void emailSignUp(const std::string& email, const std::string& password, const std::string& confirmation);
+    void emailLoginError(int code);
+    void switchEmailDialogTab(int tab);
+    void retryEmailLogin();
+    void hideEmailLogin();
+
     size_t getNotificationQueueSize() const { return notifications_.size(); }
     size_t getChipChangeQueueSize() const { return chipChanges_.size(); }
 
@@ -196,6 +243,8 @@ private:
     std::deque<int> notifications_;
     std::deque<int64_t> chipChanges_;
     int promotionType_ = -1;
+    std::deque<std::unique_ptr<PosterData>> posters_;
+    bool posterShown_ = false;
     bool newMsgFlag_ = false;
     bool newGiftFlag_ = false;
 

@@ -422,6 +422,15 @@ void PromotionDialog::okPressed() {
         hall->addNotification(8);
         return;
     }
+    // Eight of A-Z and 2-9 is the only form a code has: anything else is
+    // wrong without asking.
+    const bool form = code.size() == 8 && std::all_of(code.begin(), code.end(), [](char c) {
+                          return (c >= 'A' && c <= 'Z') || (c >= '2' && c <= '9');
+                      });
+    if (!form) {
+        hall->addNotification(9);
+        return;
+    }
     waiting_ = true;
     ok_->setEnabled(false);
     RewardModel::getInstance()->setFriendReferralCode(code);
@@ -469,36 +478,6 @@ bool RewardDialogs::anyVisible() const {
     return isVisible(bankruptcy_.get()) || isVisible(exchange_.get()) || isVisible(login_.get()) ||
            isVisible(dailyOffer_.get()) || isVisible(monthly_.get()) || isVisible(promotion_.get()) ||
            isVisible(missions_.get());
-}
-
-void RewardDialogs::addAutoShowTask(int id) { queue_.push_back(id); }
-
-void RewardDialogs::update() {
-    if (queue_.empty() || anyVisible() || !HallManager::getInstance()->getHallLayer()) return;
-    const int id = queue_.front();
-    queue_.pop_front();
-    switch (id) {
-        case HallManager::AUTO_SHOW_LOGIN_REWARD:
-            if (LoginRewardDialog* d = loginReward()) {
-                d->initBeforeShow();
-                d->show();
-            }
-            break;
-        case HallManager::AUTO_SHOW_DAILY_OFFER:
-            if (DailyOfferDialog* d = dailyOffer()) {
-                d->initBeforeShow();
-                d->show();
-            }
-            break;
-        case HallManager::AUTO_SHOW_BANKRUPTCY:
-            if (BankruptcyDialog* d = bankruptcy()) {
-                d->initBeforeShow();
-                d->show();
-            }
-            break;
-        default:
-            break;  // not a reward dialog: dropped
-    }
 }
 
 void RewardDialogs::leaveHall() {

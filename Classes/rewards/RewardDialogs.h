@@ -3,9 +3,8 @@
 // bankruptcy, exchange code and referral (promotion). They are made on the
 // lobby layer of the moment when first wanted and go with it.
 //
-// Until the lobby's auto-show manager exists, the dialogs queued by id
-// (0 login reward, 3 daily offer, 5 bankruptcy) wait here: one opens per
-// lobby frame when none of them is on screen; other ids are dropped.
+// The login reward, daily offer and bankruptcy dialogs open through the
+// lobby's auto-show queue (HallAutoShowManager).
 // Game thread only.
 #include <deque>
 #include <string>
@@ -155,11 +154,8 @@ public:
     bool isVisible(const HallDialog* dialog) const;
     bool anyVisible() const;
 
-    // The queue of automatically shown dialogs.
-    void addAutoShowTask(int id);
-    void update();
+    // The lobby layer went: its dialogs are forgotten.
     void leaveHall();
-    size_t queuedTasks() const { return queue_.size(); }
 
     // Replies the dialogs wait for.
     void dailyRewardClaimed();
@@ -177,5 +173,4 @@ private:
     engine::RefPtr<MonthlyCardDialog> monthly_;
     engine::RefPtr<PromotionDialog> promotion_;
     engine::RefPtr<MissionDialog> missions_;
-    std::deque<int> queue_;
 };

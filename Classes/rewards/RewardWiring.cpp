@@ -40,8 +40,6 @@ void showDialog(D* d) {
 void wire() {
     AccountLinks& a = AccountLinks::get();
     a.clientType = [] { return std::max(0, ChargeIdsConfig::getInstance()->getClientType()); };
-    // Before the batch load: a first sign-in shows no login reward.
-    a.firstLoginFlag = [](bool first, int32_t) { HallManager::getInstance()->setFirstTimeLogin(first); };
     a.dailyReward = [](const JSONNode& r) {
         if (!r.is_array() || r.size() < 5) return;
         HallManager::getInstance()->setLoginInfo(JSONHelper::optInt(r, 0), intList(JSONHelper::opt(r, 3)),
@@ -65,8 +63,6 @@ void wire() {
         SpecialOfferManager::getInstance()->setSpecialOffer(static_cast<int>(status), static_cast<int>(duration));
     };
     a.resetSpecialOffer = [] { SpecialOfferManager::getInstance()->reset(); };
-    // The shop's cached layer goes with a restart.
-    a.dropCachedLayers = [] { ShopManager::getInstance()->cleanLayer(); };
     a.bankruptcy = [](int32_t chances, int64_t chips) {
         HallManager::getInstance()->setBankruptInfo(chances, static_cast<int>(chips));
     };
@@ -110,10 +106,6 @@ void wire() {
     h.hideBankruptcyDialog = [dialogs] {
         if (dialogs->isVisible(dialogs->bankruptcy())) dialogs->bankruptcy()->hide();
     };
-    // Until the lobby's auto-show manager exists the reward dialogs queue here.
-    h.addAutoShowTask = [dialogs](int id) { dialogs->addAutoShowTask(id); };
-    h.autoShowUpdate = [dialogs] { dialogs->update(); };
-    h.autoShowLeaveHall = [dialogs] { dialogs->leaveHall(); };
     h.showExchangeCodeDialog = [dialogs] { showDialog(dialogs->exchangeCode()); };
     h.showPromotionDialog = [dialogs] { showDialog(dialogs->promotion()); };
 

@@ -122,12 +122,20 @@ bool LocalDataManager::readHaveRated() const {
     return prefs().getBoolForKey(Constants::HAVE_RATE_KEY, false);
 }
 
-void LocalDataManager::saveRateShowTime(int time) {
-    prefs().setIntegerForKey(Constants::RATE_SHOW_TIME_KEY, time);
+// In 64 bits as a decimal text, like the poster times: seconds past 2038
+// must not wrap.
+void LocalDataManager::saveRateShowTime(int64_t time) {
+    prefs().setStringForKey(Constants::RATE_SHOW_TIME_KEY, std::to_string(time));
 }
 
-int LocalDataManager::readRateShowTime() const {
-    return prefs().getIntegerForKey(Constants::RATE_SHOW_TIME_KEY, 0);
+int64_t LocalDataManager::readRateShowTime() const {
+    const std::string text = prefs().getStringForKey(Constants::RATE_SHOW_TIME_KEY, "0");
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    // A damaged value counts as never shown.
+    if (ec != std::errc() || ptr != end) return 0;
+    return value;
 }
 
 void LocalDataManager::saveRegistionID(std::string_view id) {

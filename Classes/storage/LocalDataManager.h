@@ -45,8 +45,8 @@ public:
     int64_t readPosterShowTime(int posterId) const;
     void saveHaveRated(bool rated);
     bool readHaveRated() const;
-    void saveRateShowTime(int time);
-    int readRateShowTime() const;
+    void saveRateShowTime(int64_t time);
+    int64_t readRateShowTime() const;
     void saveRegistionID(std::string_view id);
     std::string readRegistionID() const;
     void setSysMsgViewed(int64_t messageId);

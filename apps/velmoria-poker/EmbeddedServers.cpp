@@ -1,5 +1,7 @@
 #include "EmbeddedServers.h"
 
+#include "devserver/store/PosterStore.h"
+#include "engine/Clock.h"
 #include "engine/Log.h"
 
 namespace app {
@@ -9,7 +11,7 @@ constexpr const char* kHost = "127.0.0.1";
 }
 
 bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableServerOptions& tableOptions,
-                            int64_t startingMoney, int32_t startingCoins) {
+                            int64_t startingMoney, int32_t startingCoins, bool seedPosters) {
     store_ = devserver::AccountStore::open(dbPath);
     if (!store_) return false;
     table_ = std::make_unique<devserver::TableServer>(*store_, tableOptions);
@@ -29,6 +31,8 @@ bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableSer
         ENGINE_LOG_ERROR("APP", "the embedded web server did not start");
         return false;
     }
+    // The lobby's own posters: a coin offer and a web link.
+    if (seedPosters) devserver::PosterStore(*store_).seedDefaults(baseUrl(), engine::clock().wallMillis() / 1000);
     ENGINE_LOG_INFO("APP", "embedded servers: web %s:%d, table %s:%u", kHost, web_->port(), kHost,
                     static_cast<unsigned>(table_->port()));
     return true;

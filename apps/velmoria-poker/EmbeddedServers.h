@@ -16,9 +16,10 @@ public:
     ~EmbeddedServers() { stop(); }
 
     // `dbPath` may be ":memory:". New accounts get `startingMoney` chips and
-    // `startingCoins` coins. False (with a log line) when anything fails.
+    // `startingCoins` coins. `seedPosters`: a coin and a web-link poster when
+    // the database has none. False (with a log line) when anything fails.
     bool start(const std::string& dbPath, const devserver::TableServerOptions& table = {},
-               int64_t startingMoney = 20000, int32_t startingCoins = 0);
+               int64_t startingMoney = 20000, int32_t startingCoins = 0, bool seedPosters = true);
     void stop();
 
     // "http://127.0.0.1:PORT/json/gateway2.php"

@@ -556,6 +556,21 @@ AccountStore::User AccountStore::findOrCreateLinked(int32_t loginType, const std
         s.bind(1, loginType).bind(2, accountId);
         if (s.row()) return Impl::readUser(s);
     }
+    // A platform account met for the first time takes over this device's
+    // guest account (same user id, same chips): one statement, one transaction.
+    if (!deviceId.empty()) {
+        Stmt take(*impl_,
+                  "UPDATE users SET login_type = ?, account_id = ? WHERE id = "
+                  "(SELECT id FROM users WHERE device_id = ? AND login_type = 1 AND bot = 0 ORDER BY id LIMIT 1)");
+        take.bind(1, loginType).bind(2, accountId).bind(3, deviceId);
+        if (take.exec() && impl_->changes() == 1) {
+            static const std::string sql =
+                std::string("SELECT ") + kUserColumns + " FROM users WHERE login_type = ? AND account_id = ?";
+            Stmt s(*impl_, sql.c_str());
+            s.bind(1, loginType).bind(2, accountId);
+            if (s.row()) return Impl::readUser(s);
+        }
+    }
     return impl_->createAccount(deviceId, "Player", startingMoney, startingCoins, loginType, accountId);
 }
 

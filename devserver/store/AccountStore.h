@@ -65,7 +65,9 @@ public:
     // new account starts with `startingMoney` chips and `startingCoins` coins.
     User findOrCreateGuest(const std::string& deviceId, int64_t startingMoney, int32_t startingCoins = 0);
     // Sign-in bound to a platform account id (login type 2 or 3): the same
-    // (type, account id) always maps to the same game account.
+    // (type, account id) always maps to the same game account. A platform
+    // account met for the first time takes over the device's guest account
+    // (same user id and chips); without one a new account is made.
     User findOrCreateLinked(int32_t loginType, const std::string& accountId,
                             const std::string& deviceId, int64_t startingMoney, int32_t startingCoins = 0);
     std::optional<User> user(int64_t userId);

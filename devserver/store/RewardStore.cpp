@@ -1,5 +1,7 @@
 #include "devserver/store/RewardStore.h"
 
+#include "devserver/store/FlagBits.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -116,13 +118,11 @@ bool userExists(AccountStore::Tx& tx, int64_t userId) {
     return !tx.rows("SELECT 1 FROM users WHERE id = ?", {userId}).empty();
 }
 
+// Eight of A-Z and 2-9, drawn uniformly from a cryptographic source.
 std::string newCode() {
-    unsigned char raw[4];
-    randombytes_buf(raw, sizeof raw);
-    char hex[9];
-    sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
-    std::string code(hex, 8);
-    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ23456789";
+    std::string code(RewardStore::kReferralCodeLength, 'A');
+    for (char& c : code) c = kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
     return code;
 }
 
@@ -329,6 +329,13 @@ std::string RewardStore::introducerOf(int64_t userId) const {
     return code;
 }
 
+bool RewardStore::isReferralCodeForm(const std::string& code) {
+    if (code.size() != static_cast<size_t>(kReferralCodeLength)) return false;
+    for (char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '2' && c <= '9'))) return false;
+    return true;
+}
+
 int RewardStore::setIntroducer(int64_t userId, const std::string& raw) {
     const std::string code = trimBlanks(raw);
     int result = kReferralUnknown;
@@ -344,9 +351,20 @@ int RewardStore::setIntroducer(int64_t userId, const std::string& raw) {
             result = kReferralAlreadySet;
             return false;
         }
-        if (tx.rows("SELECT 1 FROM reward_state WHERE referral_code = ?", {code}).empty()) return false;
+        const auto owner = tx.rows("SELECT user_id FROM reward_state WHERE referral_code = ?", {code});
+        if (owner.empty()) return false;
+        const int64_t ownerId = i64(owner[0][0]);
+        // A loop: the code's owner was referred by this account.
+        if (!self.referralCode.empty() && readState(tx, ownerId).introducer == self.referralCode) return false;
         if (!tx.exec("UPDATE reward_state SET introducer = ? WHERE user_id = ? AND introducer = ''", {code, userId}) ||
             tx.changes() != 1)
+            return false;
+        // Both accounts are paid with the binding, or nothing is bound.
+        if (!tx.moveMoney(userId, kReferralChips, "grant:referral") ||
+            !tx.moveMoney(ownerId, kReferralChips, "grant:referral_owner"))
+            return false;
+        if (!tx.exec("UPDATE users SET flags = (flags | ?) WHERE id IN (?, ?)",
+                     {int64_t{flag_bits::kMoney}, userId, ownerId}))
             return false;
         result = kOk;
         return true;

@@ -36,6 +36,9 @@ public:
     static constexpr int kNoChances = 3;
     static constexpr int kCodeUnknown = 1201;
     static constexpr int kCodeUsed = 1202;
+    // Referral: eight of A-Z and 2-9; a binding pays both accounts.
+    static constexpr int kReferralCodeLength = 8;
+    static constexpr int64_t kReferralChips = 50'000;
     static constexpr int kReferralUnknown = 1;
     static constexpr int kReferralOwn = 2;
     static constexpr int kReferralAlreadySet = 3;
@@ -91,7 +94,11 @@ public:
     // The account's own code, made on first use.
     std::string referralCode(int64_t userId);
     std::string introducerOf(int64_t userId) const;
+    // [0] binds once and credits both accounts kReferralChips (money log,
+    // money flag) in one transaction; [1] unknown code, or its owner was
+    // referred by this account; [2] own code; [3] already bound.
     int setIntroducer(int64_t userId, const std::string& code);
+    static bool isReferralCodeForm(const std::string& code);
     // Accounts that named `userId`'s code.
     int64_t referralsOf(int64_t userId) const;
     // expiresAt: Unix seconds from which the code is refused as unknown; 0 never.

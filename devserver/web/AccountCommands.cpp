@@ -6,11 +6,13 @@
 
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/PosterStore.h"
 #include "devserver/web/CommandRegistry.h"
 #include "devserver/web/MinigameCommands.h"
 #include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
+#include "engine/Clock.h"
 
 namespace devserver {
 
@@ -19,6 +21,26 @@ namespace {
 constexpr size_t kBatchElements = 32;
 constexpr int kBuiltInAvatars = 7;
 constexpr int kNoTableServer = 3;
+
+// 30 coin [interval, picture, priority], 31 web link [interval, picture,
+// link, priority], 16 with 5 a day's poster and its priority, 14 with 15 a
+// timed poster and its interval: the live rows of the poster table.
+void fillPosterElements(CommandContext& ctx, Json& reply) {
+    PosterStore posters(ctx.store);
+    const int64_t now = engine::clock().wallMillis() / 1000;
+    if (const auto p = posters.live(PosterStore::kCoin, now))
+        reply[30] = Json::array({p->intervalSeconds, p->picture, p->priority});
+    if (const auto p = posters.live(PosterStore::kWebLink, now))
+        reply[31] = Json::array({p->intervalSeconds, p->picture, p->link, p->priority});
+    if (const auto p = posters.live(PosterStore::kDay, now)) {
+        reply[16] = p->picture;
+        reply[5] = p->priority;
+    }
+    if (const auto p = posters.live(PosterStore::kTimed, now)) {
+        reply[14] = p->picture;
+        reply[15] = p->intervalSeconds;
+    }
+}
 
 Json batchLoad(CommandContext& ctx, const Json&) {
     Json seat = Json::array({"", 0, 0});
@@ -53,6 +75,7 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[29] = 0;                // coin bankruptcy
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none
+    fillPosterElements(ctx, reply);
     fillRewardElements(ctx, reply);
     fillSocialElements(ctx, reply);
     fillTournamentElements(ctx, reply);
@@ -68,6 +91,9 @@ Json changeUserIcon(CommandContext& ctx, const Json& args) {
     int64_t index = -1;
     if (!args.is_array() || args.empty() || !readInt64(args[0], index) || index < 0 || index >= kBuiltInAvatars)
         return Json::array({1});
+    // A picture address (a Facebook account's own) is not replaced from here.
+    const auto u = ctx.store.user(ctx.userId);
+    if (!u || (!u->avatar.empty() && u->avatar[0] == 'h')) return Json::array({1});
     return Json::array({ctx.store.setAvatar(ctx.userId, std::to_string(index)) ? 0 : 1});
 }
 

@@ -1,6 +1,7 @@
 // LoginTH.processLogin: twelve texts in, [code, user array, server time, update info] out.
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/store/RewardStore.h"
 #include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
@@ -55,7 +56,7 @@ Json userArray(const AccountStore::User& u, int64_t sessionId) {
         deskConfigurations(), // 14
         u.friendCapacity,     // 15
         u.honor,              // 16
-        u.loginCount <= 1 ? 1 : 0,  // 17 first login of this account
+        u.loginCount == 1 ? 1 : 0,  // 17 the account's very first login
         u.purchased ? 1 : 0,  // 18
         u.coins,              // 19
     });
@@ -119,7 +120,9 @@ Json WebServer::handleLogin(const Json& args) const {
     forgetJoin(user.id);
     noteSocialActivity(store_, user.id);
     ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
-    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), ""})});
+    // The account's own referral code exists from its first sign-in on.
+    RewardStore(store_).referralCode(fresh->id);
+    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), updatePicture()})});
 }
 
 }  // namespace devserver

@@ -179,7 +179,44 @@ std::string PictureHost::drawCover(const std::string& name) {
     return png;
 }
 
+// A poster of the asked size: a framed gradient with coins, so a client can
+// tell its size and scale.
+static std::string drawPoster(const std::string& name, int w, int h) {
+    const uint32_t tone = hashOf(name);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* bg = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(bg, 0, 0.45, 0.05, 0.1);
+    cairo_pattern_add_color_stop_rgb(bg, 1, 0.1, 0.05, 0.35);
+    cairo_set_source(cr, bg);
+    cairo_paint(cr);
+    cairo_pattern_destroy(bg);
+    cairo_set_source_rgb(cr, 0.95, 0.8, 0.3);
+    cairo_set_line_width(cr, 8);
+    cairo_rectangle(cr, 4, 4, w - 8, h - 8);
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {
+        hue(cr, tone + static_cast<uint32_t>(i) * 0x2040, 1.0);
+        cairo_arc(cr, w * (0.2 + 0.15 * i), h * 0.5, std::min(w, h) * 0.1, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    std::string png = toPng(s);
+    cairo_surface_destroy(s);
+    return png;
+}
+
 void PictureHost::registerRoutes(httplib::Server& http) {
+    http.Get(R"(/images/poker/poster/([a-z0-9]{1,32})_(\d{2,4})x(\d{2,4})\.png)",
+             [](const httplib::Request& req, httplib::Response& res) {
+                 const int w = std::stoi(req.matches[2]), h = std::stoi(req.matches[3]);
+                 if (w < 16 || h < 16 || w > 2000 || h > 2000) {
+                     res.status = 404;
+                     return;
+                 }
+                 res.set_content(drawPoster(req.matches[1], w, h), "image/png");
+             });
+
     http.Get(R"(/images/poker/cover/(cover|lottery)\.png)", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(drawCover(req.matches[1]), "image/png");
     });

@@ -9,6 +9,7 @@
 //   GET  /graph/<fbid>/picture?type=<type>       302 to that picture
 //   GET  /images/poker/cover/<cover|lottery>.png the seasonal look's pictures, for
 //                                                the cover show the server is given
+//   GET  /images/poker/poster/<name>_<w>x<h>.png  a drawn poster of that size
 //   POST /icon/Upload.php                         multipart uid, sid, file
 //
 // Upload replies are "<code>|<text>": 0 and the new picture id on success;

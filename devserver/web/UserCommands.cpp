@@ -23,6 +23,28 @@ constexpr size_t kMaxNameBytes = 64;
 // A table has nine seats; a longer list is not a table's.
 constexpr size_t kMaxProfiles = 16;
 
+// The client's name rule: 1 to 16 characters (code points of valid UTF-8)
+// after trimming ASCII white space, none of them a control character. The
+// trimmed name, or empty when refused.
+std::string acceptableName(const std::string& raw) {
+    auto space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    size_t a = 0, b = raw.size();
+    while (a < b && space(static_cast<unsigned char>(raw[a]))) ++a;
+    while (b > a && space(static_cast<unsigned char>(raw[b - 1]))) --b;
+    const std::string name = raw.substr(a, b - a);
+    size_t points = 0;
+    for (size_t i = 0; i < name.size(); ++points) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || i + n > name.size() || c < 0x20 || c == 0x7F) return {};
+        if (c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0) return {};  // C1 controls
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return {};
+        i += n;
+    }
+    return points >= 1 && points <= 16 ? name : std::string();
+}
+
 AccountStore::User requireUser(CommandContext& ctx) {
     auto u = ctx.store.user(ctx.userId);
     if (!u) throw std::runtime_error("user vanished");
@@ -90,8 +112,9 @@ void registerBuiltInCommands(CommandRegistry& r) {
     });
 
     r.add("User.php", "changeUserName", [](CommandContext& ctx, const Json& args) {
-        const std::string name = textAt(args, 0);
-        if (name.empty() || name.size() > kMaxNameBytes) return Json::array({1});
+        const std::string raw = textAt(args, 0);
+        const std::string name = raw.size() > kMaxNameBytes ? std::string() : acceptableName(raw);
+        if (name.empty()) return Json::array({1});
         return Json::array({ctx.store.setName(ctx.userId, name) ? 0 : 1});
     });
 

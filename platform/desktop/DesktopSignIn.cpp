@@ -73,13 +73,13 @@ void DesktopSignIn::autoLogin(std::string_view arg) {
     const int asked = j.is_object() && j.contains("loginType") && j["loginType"].is_number_integer()
                           ? j["loginType"].get<int>()
                           : 0;
-    const int last = store_.getIntegerForKey(kLastWayKey, 0);
-    ENGINE_LOG_INFO(kTag, "auto sign-in: asked type %d, last way %d", asked, last);
-    if (last == kGuest) {
+    ENGINE_LOG_INFO(kTag, "auto sign-in: asked type %d", asked);
+    // The client asks for its stored way; what this host did last does not decide.
+    if (asked == kGuest) {
         loginAsGuest();
         return;
     }
-    if (last == kEmail) {
+    if (asked == kEmail) {
         std::string email = store_.getStringForKey(kLastEmailKey);
         std::string password = store_.getSecureString(kLastPasswordKey);
         if (!email.empty() && !password.empty()) {

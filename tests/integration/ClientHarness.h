@@ -51,7 +51,8 @@ public:
         }
         engine::FileUtils::getInstance()->setWritablePath(dir_);
         engine::Settings::getInstance()->reload();
-        serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney);
+        // No posters unless a test adds its own: they would cover the lobby.
+        serversUp_ = servers_.start(dir_ + "devserver.db", table, kStartingMoney, 0, false);
         if (!serversUp_) return;
 
         ClientConfig config;
@@ -118,6 +119,14 @@ public:
         return done();
     }
     long frames() const { return frames_; }
+    // With the stepped clock: the wall clock jumps by `ms` (a day later, say);
+    // client and servers read the same clock.
+    void advanceWall(int64_t ms) {
+        if (!clockScope_) return;
+        wallStart_ += ms;
+        engine::ManualClock& c = steppedClockInstance();
+        c.setWallMillis(wallStart_ + (c.monotonicMicros() - monoStart_) / 1000);
+    }
 
     // A tap through the engine's touch path at the node's anchor.
     static void tap(const engine::Node* node) { tapAt(node->convertToWorldSpaceAR(engine::Vec2(0, 0))); }

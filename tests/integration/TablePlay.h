@@ -12,6 +12,8 @@
 #include "app/GameLayerManager.h"
 #include "app/UIButton.h"
 #include "engine/Scene.h"
+#include "lobby/HallAutoShowManager.h"
+#include "lobby/HallDialog.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
 #include "table/BetController.h"
@@ -27,7 +29,21 @@ inline bool onScreen(engine::Layer* layer) {
            !GameLayerManager::getInstance()->onAnimation();
 }
 inline bool coverShown() { return onScreen(CoverManager::getInstance()->getCoverLayer()); }
-inline bool lobbyShown() { return onScreen(HallManager::getInstance()->getHallLayer()); }
+// The lobby is on screen with the first sign-in's avatar and name dialogs
+// dealt with: shown ones are closed, and it waits until none is queued.
+inline bool lobbyShown() {
+    if (!onScreen(HallManager::getInstance()->getHallLayer())) return false;
+    HallAutoShowManager* autoShow = HallAutoShowManager::getInstance();
+    bool pending = false;
+    for (int id : {HallAutoShowManager::AVATAR, HallAutoShowManager::NAME}) {
+        if (HallDialog* d = autoShow->getDialog(id); d && d->isShown()) {
+            d->hide();
+            pending = true;
+        }
+        pending = pending || autoShow->isQueued(id);
+    }
+    return !pending;
+}
 inline bool tableShown() { return onScreen(MainGameManager::getInstance()->getTableLayer()); }
 
 inline bool shown(const engine::Node* node) {

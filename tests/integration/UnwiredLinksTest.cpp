@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "ClientHarness.h"
+#include "account/AccountLinks.h"
+#include "account/ClientWiring.h"
+#include "lobby/HallLinks.h"
 #include "TablePlay.h"
 #include "engine/Log.h"
 #include "lobby/DeskList.h"
@@ -32,17 +35,11 @@ const std::vector<std::string> kNotBuiltYet = {
     "FriendManager::setFriends",
     "GiftManager::loadGifts",
     "HallLayer::applySettings",
-    "HallManager::updatePosters",
     "IAPManager::update",
     "MessageManager::hasNewMsg",
     "MessageManager::readMsgFromLocal",
     "MessageManager::setNeedUpdate",
     "MessageManager::setSysMessages",
-    "PosterManager::addDayPoster",
-    "PosterManager::addTimedPoster",
-    "PosterManager::setCoinPoster",
-    "PosterManager::setWebLinkPoster",
-    "PosterManager::sortPoster",
     "SocialDialog::refreshIfMarked",
     "SocialManager::hasFrontFriendRequest",
     "SocialManager::hasFrontInvitation",
@@ -94,3 +91,42 @@ TEST(UnwiredLinksTest, SigningInPlayingAHandAndLeavingMeetOnlyLinksOfAreasNotBui
 }
 
 }  // namespace
+
+// The lobby's posters, auto-shown dialogs and account actions own these; none
+// may stay a no-op once the client is wired.
+TEST(UnwiredLinksTest, TheAutoShowPosterAndAccountLinksAreSetByTheWiring) {
+    ClientWiring::wire();
+    const AccountLinks& a = AccountLinks::get();
+    const HallLinks& h = HallLinks::get();
+    const std::pair<const char*, bool> wired[] = {
+        {"coinPoster", a.coinPoster.isWired()},
+        {"webLinkPoster", a.webLinkPoster.isWired()},
+        {"dayPoster", a.dayPoster.isWired()},
+        {"timedPoster", a.timedPoster.isWired()},
+        {"sortPosters", a.sortPosters.isWired()},
+        {"showRateNotice", a.showRateNotice.isWired()},
+        {"firstLoginFlag", a.firstLoginFlag.isWired()},
+        {"suggestUpdate", a.suggestUpdate.isWired()},
+        {"updatePoster", a.updatePoster.isWired()},
+        {"dropCachedLayers", a.dropCachedLayers.isWired()},
+        {"dropIdleLayers", a.dropIdleLayers.isWired()},
+        {"clearHallGameData", a.clearHallGameData.isWired()},
+        {"setFlagPolling", a.setFlagPolling.isWired()},
+        {"nameChangeRefused", a.nameChangeRefused.isWired()},
+        {"avatarSelected", a.avatarSelected.isWired()},
+        {"autoShowUpdate (per-frame step 1)", h.autoShowUpdate.isWired()},
+        {"postersUpdate (per-frame step 6)", h.postersUpdate.isWired()},
+        {"autoShowLeaveHall", h.autoShowLeaveHall.isWired()},
+        {"addAutoShowTask", h.addAutoShowTask.isWired()},
+        {"registerAutoShowDialogs", h.registerAutoShowDialogs.isWired()},
+        {"showAvatarDialog", h.showAvatarDialog.isWired()},
+        {"showNameDialog", h.showNameDialog.isWired()},
+        {"showSettingsDialog", h.showSettingsDialog.isWired()},
+        {"loginSuccess", h.loginSuccess.isWired()},
+        {"loginFailed", h.loginFailed.isWired()},
+        {"logoutFailed", h.logoutFailed.isWired()},
+        {"acceptInvite", h.acceptInvite.isWired()},
+        {"refuseInvite", h.refuseInvite.isWired()},
+    };
+    for (const auto& [name, set] : wired) EXPECT_TRUE(set) << name;
+}

@@ -57,6 +57,7 @@ void RequestController::addCommand(RequestControllerObserver* observer, const st
 }
 
 void RequestController::prepare(RequestTask& task) const {
+    task.setGeneration(generation_);
     task.setUrl(SERVER_URL());
     task.setLimits(limits_);
 }
@@ -115,6 +116,12 @@ void RequestController::handleResponsesInGLThread() {
     RequestResult* result = nullptr;
     while (resultQueue_.tryPop(result)) {
         std::unique_ptr<RequestResult> owned(result);
+        // A reply to what was asked before a reset belongs to nobody now.
+        if (result->getRequestTask() && result->getRequestTask()->getGeneration() != generation_) {
+            ENGINE_LOG_INFO(kTag, "reply to %s from before a reset dropped",
+                            result->getRequestTask()->getReqUri().c_str());
+            continue;
+        }
         handleResponseInGLThread(result);
     }
 }
@@ -209,4 +216,7 @@ void RequestController::clear() {
     while (resultQueue_.tryPop(result)) delete result;
 }
 
-void RequestController::reset() { clear(); }
+void RequestController::reset() {
+    ++generation_;
+    clear();
+}

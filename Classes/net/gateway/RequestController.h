@@ -55,6 +55,8 @@ public:
     // Destroy every waiting task, queued command and undelivered result; a task
     // already in flight is delivered afterwards as usual.
     void clear();
+    // clear(), and the reply of a task in flight is dropped too when it comes
+    // (sign-out, restart with the cover: nothing reaches the next account).
     void reset();
 
     // Wiring (game thread, at start-up or in tests).
@@ -102,6 +104,8 @@ private:
     BlockingQueue<RequestResult*> resultQueue_;
     BlockingQueue<Command*> commandQueue_;
     std::atomic<int64_t> serverTimeOffset_{0};
+    // Counts resets; game thread only.
+    uint64_t generation_ = 0;
     int version_ = 0;
     GatewayLinks links_;
     std::string serverUrl_;

@@ -32,6 +32,10 @@ public:
     const std::string& getReqUri() const { return reqUri_; }
     int32_t getRetryTimes() const { return retryTimes_; }
     void increaseRetryTimes() { ++retryTimes_; }
+    // The gateway's reset count when the task was queued: a reply to a task
+    // queued before a reset (a signed-out account's) is dropped.
+    uint64_t getGeneration() const { return generation_; }
+    void setGeneration(uint64_t g) { generation_ = g; }
 
     // Where and how to post, fixed when the task is formed.
     const std::string& getUrl() const { return url_; }
@@ -45,6 +49,7 @@ public:
 private:
     std::string reqUri_;
     int32_t retryTimes_ = 0;
+    uint64_t generation_ = 0;
     std::string url_;
     GatewayTransferLimits limits_;
 };

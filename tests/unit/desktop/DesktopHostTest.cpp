@@ -463,3 +463,28 @@ TEST_F(DesktopHostTest, TheToastBandFollowsTheHostsCurrentToast) {
     EXPECT_EQ(director->getNotificationNode(), nullptr) << "gone with the overlay";
     engine::testing::runFrames(1);  // and no update left behind
 }
+
+TEST_F(DesktopHostTest, AutoLoginFollowsTheAskedTypeNotTheLastWay) {
+    FakePlatform platform;
+    platform.reply("/account/signin", 200, R"({"ok":true,"accountId":"acc-7"})");
+    auto host = makeHost(config(platform.url()));
+    call(*host, HostClass::LOGIN_SSO, "loginAsHopmark", json{{"username", "me@x.org"}, {"password", "pw-1"}}.dump());
+    ASSERT_TRUE(host->waitIdle(kWait));
+    const std::string guest = "bindService " + call(*host, HostClass::UTILS, "getDeviceId") + "|||1";
+    struct Case {
+        const char* arg;
+        std::string expected;
+    } cases[] = {
+        {R"({"loginType":1})", guest},  // the last way was e-mail: a guest all the same
+        {R"({"loginType":2})", "bindService acc-7|||2"},
+        {R"({"loginType":3})", "showNetworkError"},
+        {R"({"loginType":0})", "showNetworkError"},
+        {R"({"loginType":"2"})", "showNetworkError"},
+        {"not json", "showNetworkError"},
+    };
+    for (const Case& c : cases) {
+        call(*host, HostClass::LOGIN_SSO, "autoLogin", c.arg);
+        ASSERT_TRUE(host->waitIdle(kWait));
+        EXPECT_EQ(callbacks_->last(), c.expected) << c.arg;
+    }
+}

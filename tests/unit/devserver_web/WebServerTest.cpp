@@ -442,13 +442,15 @@ TEST_F(WebServerTest, SqlLookingTextIsStoredAndReturnedAsText) {
     EXPECT_EQ(store->user(s.userId)->deviceId, nasty);
     EXPECT_EQ(guest(nasty).userId, s.userId);
 
+    // A name within the name rule's sixteen characters.
+    const std::string nastyName = "x'); DROP--\" OR";
     Session again = guest(nasty);
     Json r = batch(again.userId, again.sessionId,
-              Json::array({Json::array({"User.php", "changeUserName", Json::array({nasty})})}));
+              Json::array({Json::array({"User.php", "changeUserName", Json::array({nastyName})})}));
     EXPECT_EQ(r[1][0], Json::array({0}));
     Json u = login(loginArgs(nasty))["result"][1];
-    EXPECT_EQ(u[2], devserver::formUrlEncode(nasty));
-    EXPECT_EQ(store->user(s.userId)->name, nasty);
+    EXPECT_EQ(u[2], devserver::formUrlEncode(nastyName));
+    EXPECT_EQ(store->user(s.userId)->name, nastyName);
 
     EXPECT_EQ(login(loginArgs("dev", nasty))["result"][0], WebServer::kLoginUnknownPlatformAccount);
     Json signup = postRaw("/account/signup", Json{{"email", nasty + "@x.io"}, {"password", nasty}}.dump());

@@ -515,3 +515,25 @@ TEST_F(GatewayTest, DefaultLinksReadTheUserModelAndPostToTheNotificationCentre) 
     ASSERT_EQ(peer.requests().size(), 2u);
     EXPECT_NE(peer.requests()[1].body.find(R"("0","87","31","4242","0")"), std::string::npos) << peer.requests()[1].body;
 }
+
+// Sign-out and a restart reset the gateway: what was queued goes, and the
+// reply to the exchange in flight reaches nobody (it belongs to the account
+// that left); what is asked afterwards is answered as usual.
+TEST_F(GatewayTest, ResetAlsoDropsTheReplyOfTheExchangeInFlight) {
+    peer.hold();
+    add(60);
+    frame();
+    ASSERT_TRUE(peer.waitForRequests(1));
+    frame();
+    rc->reset();
+    EXPECT_EQ(rc->waitingTasks(), 0u);
+    EXPECT_EQ(rc->queuedCommands(), 0u);
+    peer.release();
+    deliver(1);
+    EXPECT_TRUE(model.replies.empty());
+    EXPECT_TRUE(model.failed.empty());
+    add(1);
+    frame();
+    deliver(1);
+    EXPECT_EQ(model.replies.size(), 1u);
+}

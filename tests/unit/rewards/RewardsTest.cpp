@@ -8,6 +8,8 @@
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 #include "net/gateway/Command.h"
+#include "lobby/AutoShowWiring.h"
+#include "lobby/HallAutoShowManager.h"
 #include "rewards/MissionManager.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/RewardModel.h"
@@ -34,6 +36,7 @@ protected:
     // The rewards' own links, with the mission reload the lobby starts set aside.
     void wireRewards() {
         reward_wiring::wire();
+        auto_show_wiring::wire();
         MissionManager::getInstance()->setDailyExpireTime(INT32_MAX);
     }
     void enterWiredLobby() {
@@ -180,19 +183,31 @@ TEST_F(RewardsTest, ReferralCodes) {
     d->okPressed();
     EXPECT_FALSE(d->isWaiting());
     EXPECT_EQ(hall()->getNotificationQueueSize(), 1u) << "notice 8: not yourself";
+    // Not of the server's form (eight of A-Z and 2-9): notice 9, nothing sent.
+    for (const char* bad : {"ABCD0000", "abcd2345", "ABCD234", "ABCD23456", "ABCD-345"}) {
+        d->getCodeField()->setText(bad);
+        d->okPressed();
+        EXPECT_FALSE(d->isWaiting()) << bad;
+    }
+    EXPECT_EQ(frontCommand(), "") << "neither refusal was sent";
+    EXPECT_EQ(hall()->getNotificationQueueSize(), 6u);
+    while (hall()->getNotificationQueueSize() > 1) {
+        engine::testing::runFrames(1);
+        notice()->hide();
+    }
 
-    d->getCodeField()->setText(" ABCD0000 ");
+    d->getCodeField()->setText(" ABCD2345 ");
     d->okPressed();
     EXPECT_TRUE(d->isWaiting());
     fail("User.php", "setIntroducer");
     EXPECT_FALSE(d->isWaiting());
     EXPECT_EQ(hall()->getNotificationQueueSize(), 2u);
     d->okPressed();
-    Command cmd(RewardModel::getInstance(), "User.php", "setIntroducer", JSONNode::array({"ABCD0000"}));
+    Command cmd(RewardModel::getInstance(), "User.php", "setIntroducer", JSONNode::array({"ABCD2345"}));
     RewardModel::getInstance()->processResult("setIntroducer", JSONNode::array({0}), &cmd);
-    EXPECT_EQ(hall()->getFriendReferralCode(), "ABCD0000");
+    EXPECT_EQ(hall()->getFriendReferralCode(), "ABCD2345");
     EXPECT_FALSE(d->getCodeField()->isVisible());
-    EXPECT_EQ(d->getFriendCode()->getString(), "ABCD0000");
+    EXPECT_EQ(d->getFriendCode()->getString(), "ABCD2345");
 }
 
 TEST_F(RewardsTest, MonthlyCardTimeToMidnight) {
@@ -255,8 +270,8 @@ TEST_F(RewardsTest, QueuedRewardDialogsOpenOneAtATime) {
     hall()->setBankruptInfo(1, 5000);
     hall()->setLoginInfo(2000, {1000, 2000, 3000, 5000, 10000}, 2, 0, 1);
     ShopManager::getInstance()->setDailyOfferFromReply(JSONNode::array({"vp.chips.1", 35, 100000, "", 0}), true);
-    HallLinks::get().addAutoShowTask(1);  // not a reward dialog
-    EXPECT_EQ(dialogs()->queuedTasks(), 3u) << "waiting for a lobby";
+    HallLinks::get().addAutoShowTask(9);  // no dialog has this id
+    EXPECT_EQ(HallAutoShowManager::getInstance()->queuedTasks(), 3u) << "waiting for a lobby";
     enterLobby();
     engine::testing::runFrames(1);
     RequestController::getInstance()->clear();
@@ -274,7 +289,7 @@ TEST_F(RewardsTest, QueuedRewardDialogsOpenOneAtATime) {
     EXPECT_EQ(dialogs()->dailyOffer()->getPrice()->getString(), "$0.35") << "no catalogue read: cents";
     dialogs()->dailyOffer()->hide();
     engine::testing::runFrames(3);
-    EXPECT_EQ(dialogs()->queuedTasks(), 0u) << "the other id was dropped";
+    EXPECT_EQ(HallAutoShowManager::getInstance()->queuedTasks(), 0u) << "the other id was dropped";
 }
 
 TEST_F(RewardsTest, DailyOfferShowsItsPictureOnlyOnceItIsDownloaded) {
