@@ -174,6 +174,35 @@ public:
     // The mission dialog's claim: MissionModel::getReward(id, type).
     void getMissionReward(int type, int id);
 
+    // --- friends, gifts, messages, invitations (defined in social/HallSocial.cpp) ---
+    void sendGift(int64_t uid);
+    void sendback(int64_t uid);
+    void openGift(int64_t uid);
+    void giftSendSuccess(int64_t uid);
+    void giftOpenSuccess(int64_t uid);
+    void giftSendFailed(int64_t uid);
+    void giftOpenFailed(int64_t uid);
+    void searchUser(const std::string& name);
+    void searchUserFail();
+    void addFriend(int64_t uid);
+    void addFriendSuccess(int64_t uid);
+    void addFriendFail(int64_t uid);
+    void delFriend(int64_t uid);
+    void delFriendSuccess(int64_t uid);
+    void acceptAddFriend();
+    void refuseAddFriend();
+    void sendPrivateMessage(int64_t uid, const std::string& text);
+    void msgSendSuccess(int64_t uid, const std::string& text);
+    void msgSendFailed(int64_t uid);
+    void msgReceived(int64_t uid);
+    void delMsg(int64_t uid);
+    void showMsgDialogByUID(int64_t uid);
+    void showMsgDialogForSys();
+    // The front private-room invitation: half the chips as the buy-in, or
+    // notice 1 when that is 0; consumed either way.
+    void acceptInvite();
+    void refuseInvite();
+
     size_t getNotificationQueueSize() const { return notifications_.size(); }
     size_t getChipChangeQueueSize() const { return chipChanges_.size(); }
 
