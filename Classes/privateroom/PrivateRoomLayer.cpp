@@ -133,12 +133,8 @@ void FriendRoomListTab::rebuild() {
                              15, engine::Vec2(116, 24), kGold);
         row.players = addLabel(node.get(), std::to_string(room.getPlayerCount()) + "/9", 18,
                                engine::Vec2(440, 58), kWhite, true);
-        auto lock = engine::Sprite::create(tex::hallscene::LOCK_MARK);
-        lock->setContentSize(engine::Size(30, 30));
-        lock->setPosition(520, 58);
-        lock->setVisible(room.getPasswordFlag() == 1);
-        row.lock = lock.get();
-        node->addChild(lock, 2);
+        row.lock = addLockMark(node.get(), engine::Vec2(530, 58));
+        row.lock->setVisible(room.getPasswordFlag() == 1);
         const int64_t uid = room.getUserID();
         const bool locked = room.getPasswordFlag() == 1;
         row.join = addButton(node.get(), tex::buttons::BTN_CALL, "เข้าร่วม", 130, engine::Vec2(650, 58),
@@ -189,7 +185,7 @@ bool CreateSettingDialog::initSettings() {
     addLabel(p, text(R::string::password), 16, engine::Vec2(right + 40, 210));
     passwordBox_ = CheckBox::make(p, engine::Vec2(right + 15, 210), "create_password_box",
                                   [this](bool on) { setPasswordChecked(on); });
-    auto field = engine::EditBox::create(engine::Size(200, 36));
+    auto field = engine::EditBox::create(engine::Size(200, 36), tex::common::RAISE_BAR);
     field->setMaxLength(PrivateRoomManager::PASSWORD_MAX_CHARS);
     field->setInputFlag(engine::EditBox::InputFlag::Password);
     field->setInputMode(engine::EditBox::InputMode::SingleLine);
@@ -280,7 +276,7 @@ bool PasswordInputDialog::initPassword() {
     getCloseButton()->setName("password_close");
     engine::Node* p = getPanel();
     addLabel(p, text(R::string::enter_room_password), 20, engine::Vec2(kPasswordPanel.width / 2, 180), kGold, true);
-    auto field = engine::EditBox::create(engine::Size(220, 38));
+    auto field = engine::EditBox::create(engine::Size(220, 38), tex::common::RAISE_BAR);
     field->setMaxLength(PrivateRoomManager::PASSWORD_MAX_CHARS);
     field->setInputFlag(engine::EditBox::InputFlag::Password);
     field->setInputMode(engine::EditBox::InputMode::SingleLine);

@@ -80,7 +80,7 @@ bool SocialDialog::initSocial() {
                           editMode_ = !editMode_;
                           rebuild();
                       });
-    auto field = engine::EditBox::create(engine::Size(440, 34));
+    auto field = engine::EditBox::create(engine::Size(440, 34), tex::common::RAISE_BAR);
     field->setPlaceHolder(text(R::string::friend_search_hint));
     field->setInputMode(engine::EditBox::InputMode::SingleLine);
     field->setFontSize(13);
@@ -228,12 +228,7 @@ void SocialDialog::buildFriends() {
         row.name = addLabel(n, "", 16, engine::Vec2(60, 38));
         PokerUtil::limitName(row.name, f.getName(), 170);
         row.detail = addLabel(n, PokerUtil::getChipStr(f.getMoney()), 14, engine::Vec2(60, 15), kGold);
-        auto mark = engine::Sprite::create(tex::hallscene::ONLINE_MARK);
-        mark->setContentSize(engine::Size(12, 12));
-        mark->setPosition(250, 38);
-        mark->setColor(f.getIsOnline() ? kGreen : kGrey);
-        row.mark = mark.get();
-        n->addChild(mark, 2);
+        row.mark = addOnlineMark(n, f.getIsOnline(), engine::Vec2(250, 38));
         const int64_t uid = f.getUserID();
         const std::string s = std::to_string(slot);
         row.action = addButton(n, tex::buttons::BTN_CALL, "ส่งของขวัญ", 110, engine::Vec2(330, 27), "friend_gift_" + s,
@@ -267,15 +262,12 @@ void SocialDialog::buildMessages() {
         const std::string s = std::to_string(slot);
         if (i == 0) {
             Row& row = addRow(slot, 0);
-            auto icon = engine::Sprite::create(tex::hallscene::SYSTEM_ICON);
-            icon->setContentSize(engine::Size(44, 44));
-            icon->setPosition(28, 27);
-            row.node->addChild(icon, 2);
+            addSystemIcon(row.node, engine::Vec2(28, 27));
             row.name = addLabel(row.node, text(R::string::administrator), 16, engine::Vec2(60, 38));
             const bool fresh = std::any_of(sys.begin(), sys.end(), [](const SysMessageData* m) { return m->getIsNewMsg(); });
             row.detail = addLabel(row.node, sys.empty() ? "" : sys.back()->getContent(), 13, engine::Vec2(60, 15), kGrey);
             if (!sys.empty()) PokerUtil::limitName(row.detail, sys.back()->getContent(), 320);
-            if (fresh) row.mark = addLabel(row.node, text(R::string::new_marker), 14, engine::Vec2(420, 38), kGold);
+            if (fresh) row.mark = addLabel(row.node, text(R::string::new_marker), 14, engine::Vec2(380, 38), kGold);
             row.action = addButton(row.node, tex::buttons::BTN_BACK, "เปิด", 80, engine::Vec2(480, 27), "message_system",
                                    [] { HallManager::getInstance()->showMsgDialogForSys(); });
             system_ = row.action;
@@ -291,7 +283,7 @@ void SocialDialog::buildMessages() {
         const std::string last = c.getMsgs().empty() ? "" : c.getMsgs().back()->getContent();
         row.detail = addLabel(row.node, "", 13, engine::Vec2(60, 15), kGrey);
         PokerUtil::limitName(row.detail, last, 320);
-        if (c.getHasNewMsg()) row.mark = addLabel(row.node, text(R::string::new_marker), 14, engine::Vec2(420, 38), kGold);
+        if (c.getHasNewMsg()) row.mark = addLabel(row.node, text(R::string::new_marker), 14, engine::Vec2(380, 38), kGold);
         row.action = addButton(row.node, tex::buttons::BTN_BACK, "เปิด", 80, engine::Vec2(480, 27), "message_open_" + s,
                                [uid] { HallManager::getInstance()->showMsgDialogByUID(uid); });
         row.second = addButton(row.node, tex::buttons::BTN_FOLD, "ลบ", 70, engine::Vec2(570, 27), "message_delete_" + s,
@@ -313,11 +305,7 @@ void SocialDialog::buildGifts() {
         const bool system = GiftData::isSystemSender(uid);
         const FriendData* f = system ? nullptr : SocialManager::getInstance()->findFriend(uid);
         if (system) {
-            auto icon = engine::Sprite::create(tex::hallscene::SYSTEM_ICON);
-            icon->setContentSize(engine::Size(44, 44));
-            icon->setPosition(28, 27);
-            row.mark = icon.get();
-            row.node->addChild(icon, 2);
+            row.mark = addSystemIcon(row.node, engine::Vec2(28, 27));
         } else {
             addAvatar(row.node, f ? f->getIcon() : "", f ? f->getFacebookID() : "", 44, engine::Vec2(28, 27));
         }
@@ -445,7 +433,7 @@ bool PrivateMsgDialog::initMsg() {
     counter_ = addLabel(p, "", 14, engine::Vec2(360, panel.height - 30), kGrey);
     for (int i = 0; i < LINES; ++i)
         lines_.push_back(addLabel(p, "", 14, engine::Vec2(28, panel.height - 70 - i * 36.0f)));
-    auto field = engine::EditBox::create(engine::Size(420, 36));
+    auto field = engine::EditBox::create(engine::Size(420, 36), tex::common::RAISE_BAR);
     field->setInputMode(engine::EditBox::InputMode::SingleLine);
     field->setPosition(240, 36);
     field->setName("msg_field");

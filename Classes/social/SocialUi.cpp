@@ -47,6 +47,30 @@ DynamicImage* addAvatar(engine::Node* parent, const std::string& icon, const std
     return image.get();
 }
 
+engine::Node* addSystemIcon(engine::Node* parent, engine::Vec2 at) {
+    auto icon = engine::LayerColor::create(engine::Color4B(40, 90, 170, 255), 44, 44);
+    icon->setPosition(at.x - 22, at.y - 22);
+    icon->setName(tex::hallscene::SYSTEM_ICON);
+    addLabel(icon.get(), "★", 26, engine::Vec2(22, 22), kGold, true);
+    parent->addChild(icon, 2);
+    return icon.get();
+}
+
+engine::Label* addOnlineMark(engine::Node* parent, bool online, engine::Vec2 at) {
+    return addLabel(parent, "●", 14, at, online ? kGreen : kGrey, true);
+}
+
+engine::Node* addLockMark(engine::Node* parent, engine::Vec2 at) {
+    auto lock = engine::Node::create();
+    lock->setPosition(at);
+    auto body = engine::LayerColor::create(engine::Color4B(255, 214, 79, 255), 22, 16);
+    body->setPosition(-11, -12);
+    lock->addChild(body, 1);
+    addLabel(lock.get(), "∩", 20, engine::Vec2(0, 7), kGold, true);
+    parent->addChild(lock, 2);
+    return lock.get();
+}
+
 engine::Node* addRowBackground(engine::Node* parent, engine::Size size, engine::Vec2 at) {
     auto bg = engine::LayerColor::create(engine::Color4B(20, 40, 70, 170), size.width, size.height);
     bg->setPosition(at);

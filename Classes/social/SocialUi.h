@@ -12,8 +12,6 @@
 
 namespace TextureConstants::single_imgs::hallscene {
 inline constexpr const char* SYSTEM_ICON = "single_imgs/hallscene/system_icon.png";
-inline constexpr const char* ONLINE_MARK = "single_imgs/hallscene/online_mark.png";
-inline constexpr const char* LOCK_MARK = "single_imgs/hallscene/lock_mark.png";
 inline constexpr const char* CHECK_BOX = "single_imgs/buttons/btn_grey.png";
 inline constexpr const char* CHECK_BOX_ON = "single_imgs/buttons/btn_green.png";
 }  // namespace TextureConstants::single_imgs::hallscene
@@ -36,6 +34,11 @@ UIButton* addButton(engine::Node* parent, const char* texture, const std::string
 // An avatar `size` points wide: the default picture first, then the icon.
 DynamicImage* addAvatar(engine::Node* parent, const std::string& icon, const std::string& fbid, float size,
                         engine::Vec2 at);
+// Drawn marks: the system's sender icon (44 points), the online dot, the
+// room lock; each centred at `at`.
+engine::Node* addSystemIcon(engine::Node* parent, engine::Vec2 at);
+engine::Label* addOnlineMark(engine::Node* parent, bool online, engine::Vec2 at);
+engine::Node* addLockMark(engine::Node* parent, engine::Vec2 at);
 // A row background of that size at `at` (bottom-left).
 engine::Node* addRowBackground(engine::Node* parent, engine::Size size, engine::Vec2 at);
 
