@@ -92,6 +92,10 @@ CREATE TABLE IF NOT EXISTS purchases (
   order_id TEXT NOT NULL,
   at INTEGER NOT NULL
 );
+-- Ids up to 999999 are the system's (senders of system gifts and messages).
+INSERT INTO sqlite_sequence (name, seq) SELECT 'users', 999999
+  WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'users');
+UPDATE sqlite_sequence SET seq = 999999 WHERE name = 'users' AND seq < 999999;
 )SQL";
 
 // The global configuration and the reports; the seed runs before the

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "devserver/store/ShopCatalog.h"
+#include "devserver/store/TextRules.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
@@ -42,6 +43,10 @@ CREATE TABLE IF NOT EXISTS gift_codes (
   code TEXT PRIMARY KEY,
   chips INTEGER NOT NULL,
   uses_left INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS gift_code_expiry (
+  code TEXT PRIMARY KEY,
+  expires_at INTEGER NOT NULL
 );
 CREATE TABLE IF NOT EXISTS shop_discount (
   id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -119,13 +124,6 @@ std::string newCode() {
     std::string code(hex, 8);
     for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return code;
-}
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
 }
 
 int32_t statusOf(const State& s, int64_t now) {
@@ -332,7 +330,7 @@ std::string RewardStore::introducerOf(int64_t userId) const {
 }
 
 int RewardStore::setIntroducer(int64_t userId, const std::string& raw) {
-    const std::string code = trim(raw);
+    const std::string code = trimBlanks(raw);
     int result = kReferralUnknown;
     store_.transact([&](AccountStore::Tx& tx) {
         if (code.empty() || !userExists(tx, userId)) return false;
@@ -369,10 +367,13 @@ int64_t RewardStore::referralsOf(int64_t userId) const {
     return n;
 }
 
-void RewardStore::addGiftCode(const std::string& code, int64_t chips, int32_t uses) {
+void RewardStore::addGiftCode(const std::string& code, int64_t chips, int32_t uses, int64_t expiresAt) {
     store_.transact([&](AccountStore::Tx& tx) {
-        return tx.exec("INSERT OR REPLACE INTO gift_codes (code, chips, uses_left) VALUES (?, ?, ?)",
-                       {code, chips, int64_t{uses}});
+        if (!tx.exec("INSERT OR REPLACE INTO gift_codes (code, chips, uses_left) VALUES (?, ?, ?)",
+                     {code, chips, int64_t{uses}}))
+            return false;
+        if (expiresAt <= 0) return tx.exec("DELETE FROM gift_code_expiry WHERE code = ?", {code});
+        return tx.exec("INSERT OR REPLACE INTO gift_code_expiry (code, expires_at) VALUES (?, ?)", {code, expiresAt});
     });
 }
 
@@ -383,6 +384,9 @@ RewardStore::Balance RewardStore::redeemGiftCode(int64_t userId, const std::stri
         if (!userExists(tx, userId)) return false;
         const auto rows = tx.rows("SELECT chips, uses_left FROM gift_codes WHERE code = ?", {code});
         if (rows.empty()) return false;
+        // An expired code answers as an unknown one.
+        const auto expiry = tx.rows("SELECT expires_at FROM gift_code_expiry WHERE code = ?", {code});
+        if (!expiry.empty() && i64(expiry[0][0]) <= nowSeconds()) return false;
         const int64_t chips = i64(rows[0][0]);
         b.code = kCodeUsed;
         if (i64(rows[0][1]) <= 0) return false;

@@ -94,7 +94,8 @@ public:
     int setIntroducer(int64_t userId, const std::string& code);
     // Accounts that named `userId`'s code.
     int64_t referralsOf(int64_t userId) const;
-    void addGiftCode(const std::string& code, int64_t chips, int32_t uses);
+    // expiresAt: Unix seconds from which the code is refused as unknown; 0 never.
+    void addGiftCode(const std::string& code, int64_t chips, int32_t uses, int64_t expiresAt = 0);
     Balance redeemGiftCode(int64_t userId, const std::string& code);
 
     // --- shop state and promotion packs ---------------------------------------

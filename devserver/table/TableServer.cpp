@@ -19,9 +19,11 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/store/FlagBits.h"
 #include "devserver/store/MissionStore.h"
+#include "devserver/store/TextRules.h"
 #include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
+#include "devserver/table/PrivateDesks.h"
 #include "devserver/table/Protocol.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -60,55 +62,8 @@ int64_t nowMs() { return engine::clock().monotonicMillis(); }
 
 constexpr size_t kMaxChatBytes = 200;
 
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-bool validUtf8(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = p[i];
-        size_t len = 0;
-        uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 int32_t readBE32(const uint8_t* p) {
     return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]});
-}
-
-bool samePassword(const std::string& a, const std::string& b) {
-    // Compared in full whatever the first difference, so timing tells nothing.
-    unsigned diff = static_cast<unsigned>(a.size() ^ b.size());
-    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-        unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-        diff |= static_cast<unsigned>(x ^ y);
-    }
-    return diff == 0;
 }
 
 std::array<WireCard, 5> bestHandFromText(const std::string& text) {
@@ -302,7 +257,7 @@ public:
         std::array<int64_t, 9> seatUser{};  // 0: nobody
         int64_t minBuyIn = 0, maxBuyIn = 0;
         bool isPrivate = false;
-        std::string password;
+        std::string passwordHash;  // crypto_pwhash_str; empty: no password
         std::vector<int64_t> invited;
         int64_t creator = 0;
         bool closed = false;
@@ -457,7 +412,7 @@ public:
     std::vector<InvitationInfo> invitationsFor(int64_t userId) {
         std::lock_guard<std::mutex> lock(sharedMutex_);
         std::vector<InvitationInfo> out;
-        for (const auto& [id, desk] : privateDesks_)
+        for (const auto& [id, desk] : privateInvites_)
             for (int64_t invited : desk.second)
                 if (invited == userId) out.push_back(desk.first);
         return out;
@@ -598,6 +553,7 @@ private:
                 if (member(h.userId)) leave(h.userId, quit_reason::kConfirmed, false);
                 // Signed out: the next join is announced afresh.
                 forgetJoin(h.userId);
+                privateDesks_.social().signedOut(h.userId);
             });
         case code::kMsg:
             return serve(c, type, decodeMsg(p, n), [&](const MsgRequest& q) { onMsg(c, q); });
@@ -612,13 +568,7 @@ private:
         case code::kChip:
             return serve(c, type, decodeChip(p, n), [&](const ChipRequest& q) { onChip(q); });
         case code::kAddFriend:
-            return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) {
-                {
-                    std::lock_guard<std::mutex> lock(sharedMutex_);
-                    friendRequests_.emplace_back(q.h.userId, q.toUid);
-                }
-                if (q.toUid > 0 && q.toUid != q.h.userId) store_.raiseFlags(q.toUid, flag_bits::kFriendRequest);
-            });
+            return serve(c, type, decodeAddFriend(p, n), [&](const AddFriendRequest& q) { onAddFriend(q); });
         case code::kForceChip:
             return serve(c, type, decodeHeader(p, n), [&](const Header& h) { onForceChip(c, h.userId); });
         case code::kQuit:
@@ -800,12 +750,51 @@ private:
         seatHuman(c, *target, uid, q.money);
     }
 
+    // Both players must sit at the desk named; then it is the web side's friend request.
+    void onAddFriend(const wire::AddFriendRequest& q) {
+        Member* from = member(q.h.userId);
+        Member* to = member(q.toUid);
+        if (!from || !to || from->desk != to->desk || from->desk->deskNum != q.deskId) {
+            ENGINE_LOG_INFO(kTag, "user %lld: friend request to user %lld not at desk %d", static_cast<long long>(q.h.userId),
+                            static_cast<long long>(q.toUid), q.deskId);
+            return;
+        }
+        const int result = privateDesks_.social().requestFriend(q.h.userId, q.toUid);
+        if (result != SocialStore::kOk) {
+            ENGINE_LOG_INFO(kTag, "user %lld: friend request to user %lld refused (%d)", static_cast<long long>(q.h.userId),
+                            static_cast<long long>(q.toUid), result);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        friendRequests_.emplace_back(q.h.userId, q.toUid);
+    }
+
+    // The password is hashed on the worker; the desk opens when the hash is back.
     void onCreateDesk(Connection& c, const wire::CreateDeskRequest& q) {
-        int64_t uid = q.h.userId;
-        if (q.bigBlind < 2 || q.bigBlind > 1'000'000'000 || q.money < q.bigBlind) {
+        if (!PrivateDesks::allowedBigBlind(q.bigBlind) || q.money < q.bigBlind ||
+            !PrivateDesks::allowedPassword(q.password)) {
+            ENGINE_LOG_WARN(kTag, "user %lld: private desk settings refused (big blind %d)",
+                            static_cast<long long>(q.h.userId), q.bigBlind);
             sendError(c, wire::error::kJoinFailed);
             return;
         }
+        std::weak_ptr<Connection> weak = c.shared_from_this();
+        wire::CreateDeskRequest settings = q;
+        settings.password.clear();
+        privateDesks_.hashPassword(q.password, [this, weak, settings](std::optional<std::string> hash) {
+            auto conn = weak.lock();
+            if (!conn || conn->closed || conn->userId != settings.h.userId) return;
+            if (!hash) {
+                sendError(*conn, wire::error::kJoinFailed);
+            } else {
+                openPrivateDesk(*conn, settings, *hash);
+            }
+            flushDirty();
+        });
+    }
+
+    void openPrivateDesk(Connection& c, const wire::CreateDeskRequest& q, const std::string& hash) {
+        int64_t uid = q.h.userId;
         if (member(uid)) leave(uid, wire::quit_reason::kConfirmed, false);
         const DeskSpec* kind = findDesk(kPrivateDeskType);
         TableConfig cfg;
@@ -816,22 +805,24 @@ private:
         cfg.actionTimeoutMs = actionTimeout(kind ? kind->actionSeconds : 15);
         auto d = createDesk(kPrivateDeskType, cfg);
         d->isPrivate = true;
-        d->password = q.password;
-        d->invited = q.invited;
+        d->passwordHash = hash;
         d->creator = uid;
         d->minBuyIn = q.bigBlind;
         d->maxBuyIn = 0;
+        SocialStore::PrivateDesk row{d->deskNum, host_, port_, uid, q.bigBlind / 2, hash};
+        d->invited = privateDesks_.opened(row, q.invited);
         {
             std::lock_guard<std::mutex> lock(sharedMutex_);
-            privateDesks_[d->deskNum] = {InvitationInfo{d->deskNum, uid, q.bigBlind, q.password}, q.invited};
+            privateInvites_[d->deskNum] = {InvitationInfo{d->deskNum, uid, q.bigBlind}, d->invited};
         }
-        for (int64_t invitee : q.invited)
-            if (invitee > 0 && invitee != uid) store_.raiseFlags(invitee, flag_bits::kInvitation);
-        ENGINE_LOG_INFO(kTag, "desk %d: private desk created by user %lld", d->deskNum, static_cast<long long>(uid));
+        ENGINE_LOG_INFO(kTag, "desk %d: private desk created by user %lld (%zu invited)", d->deskNum,
+                        static_cast<long long>(uid), d->invited.size());
         seatHuman(c, *d, uid, q.money);
         if (humanCount(*d) == 0) closeDesk(*d);  // the creator could not sit down
     }
 
+    // The creator, an invited player or a desk without a password goes
+    // straight on; any other password is checked on the worker.
     void onJoinSpDesk(Connection& c, const wire::JoinSpDeskRequest& q) {
         int64_t uid = q.h.userId;
         auto it = desks_.find(q.deskId);
@@ -840,11 +831,40 @@ private:
             return;
         }
         std::shared_ptr<Desk> d = it->second;
-        if (!samePassword(q.password, d->password)) {
-            ENGINE_LOG_WARN(kTag, "desk %d: wrong password from user %lld", d->deskNum, static_cast<long long>(uid));
+        if (d->passwordHash.empty() || uid == d->creator || privateDesks_.invited(d->deskNum, uid)) {
+            joinPrivateDesk(c, q);
+            return;
+        }
+        if (q.password.empty()) {
+            ENGINE_LOG_WARN(kTag, "desk %d: no password from user %lld", d->deskNum, static_cast<long long>(uid));
             sendError(c, wire::error::kWrongPassword);
             return;
         }
+        std::weak_ptr<Connection> weak = c.shared_from_this();
+        wire::JoinSpDeskRequest join = q;
+        join.password.clear();
+        privateDesks_.checkPassword(d->passwordHash, q.password, [this, weak, join](bool ok) {
+            auto conn = weak.lock();
+            if (!conn || conn->closed || conn->userId != join.h.userId) return;
+            if (ok) {
+                joinPrivateDesk(*conn, join);
+            } else {
+                ENGINE_LOG_WARN(kTag, "desk %d: wrong password from user %lld", join.deskId,
+                                static_cast<long long>(join.h.userId));
+                sendError(*conn, wire::error::kWrongPassword);
+            }
+            flushDirty();
+        });
+    }
+
+    void joinPrivateDesk(Connection& c, const wire::JoinSpDeskRequest& q) {
+        int64_t uid = q.h.userId;
+        auto it = desks_.find(q.deskId);
+        if (it == desks_.end() || !it->second->isPrivate || it->second->closed) {  // closed while checking
+            sendError(c, wire::error::kDeskGone);
+            return;
+        }
+        std::shared_ptr<Desk> d = it->second;
         Member* m = member(uid);
         if (m && m->desk == d.get()) {
             sendError(c, wire::error::kJoinFailed);
@@ -892,7 +912,7 @@ private:
     void onMsg(Connection& c, const wire::MsgRequest& q) {
         Member* m = member(q.h.userId);
         if (!m || m->desk->deskNum != q.deskNum || q.msg.empty() || q.msg.size() > kMaxChatBytes ||
-            !validUtf8(q.msg)) {
+            !isValidUtf8(q.msg)) {
             ++chatDropped_;
             return;
         }
@@ -1048,8 +1068,9 @@ private:
         }
         feesClosed_ += d.table.feesTaken();
         if (d.isPrivate) {
+            privateDesks_.closed(d.deskNum);
             std::lock_guard<std::mutex> lock(sharedMutex_);
-            privateDesks_.erase(d.deskNum);
+            privateInvites_.erase(d.deskNum);
         }
         ENGINE_LOG_INFO(kTag, "desk %d closed", d.deskNum);
         desks_.erase(d.deskNum);
@@ -1108,6 +1129,7 @@ private:
         m.seat = seat;
         members_[uid] = m;
         d.seatUser[seat] = uid;
+        if (d.isPrivate) privateDesks_.seated(d.deskNum, uid, true);
         ENGINE_LOG_INFO(kTag, "desk %d: user %lld sits at seat %d with %lld", d.deskNum, static_cast<long long>(uid),
                         seat, static_cast<long long>(money));
         c.send(makeFrame([&](mina::IOBuffer& b) {
@@ -1179,6 +1201,7 @@ private:
         members_.erase(uid);
         d.seatUser[seat] = 0;
         if (bot) freeBots_.push_back(uid);
+        if (d.isPrivate) privateDesks_.seated(d.deskNum, uid, false);
         pump(d);
         if (!d.closed) {
             broadcast(d, makeFrame([&](mina::IOBuffer& b) {
@@ -1375,6 +1398,7 @@ private:
         for (int64_t uid : d.seatUser) {
             Member* m = member(uid);
             if (!m || m->bot || m->conn.expired()) continue;
+            privateDesks_.social().seen(uid);  // a hand played counts as activity
             const int32_t bits = store_.takeFlags(uid);
             if (bits != 0) sendTo(uid, makeFrame([&](mina::IOBuffer& b) { wire::encodeUserEvent(b, bits); }));
         }
@@ -1583,8 +1607,11 @@ private:
     std::mutex sharedMutex_;
     std::unordered_map<int64_t, int32_t> expected_;
     std::unordered_map<int64_t, int> assignedSeat_;
-    std::map<int32_t, std::pair<InvitationInfo, std::vector<int64_t>>> privateDesks_;
+    std::map<int32_t, std::pair<InvitationInfo, std::vector<int64_t>>> privateInvites_;
     std::vector<std::pair<int64_t, int64_t>> friendRequests_;
+
+    // Last: its worker is joined before the loop it posts to goes away.
+    PrivateDesks privateDesks_{store_, io_};
 };
 
 TableServer::TableServer(AccountStore& store, TableServerOptions options)

@@ -64,8 +64,7 @@ struct TableServerOptions {
 struct InvitationInfo {
     int32_t deskId = 0;
     int64_t fromUserId = 0;
-    int32_t bigBlind = 0;
-    std::string password;  // what the invited client sends to enter
+    int32_t bigBlind = 0;  // an invited player enters without the password
 };
 
 class TableServer {

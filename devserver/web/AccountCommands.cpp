@@ -8,6 +8,7 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/CommandRegistry.h"
 #include "devserver/web/MinigameCommands.h"
+#include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
 
@@ -55,6 +56,7 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none
     fillRewardElements(ctx, reply);
+    fillSocialElements(ctx, reply);
     return reply;
 }
 

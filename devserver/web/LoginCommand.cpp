@@ -1,6 +1,7 @@
 // LoginTH.processLogin: twelve texts in, [code, user array, server time, update info] out.
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/DeskCatalog.h"
+#include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
 #include "engine/Clock.h"
@@ -116,6 +117,7 @@ Json WebServer::handleLogin(const Json& args) const {
     if (sessionId == 0 || !fresh) return Json::array({kLoginAccountUnusable});
     // A new session starts with no table join announced.
     forgetJoin(user.id);
+    noteSocialActivity(store_, user.id);
     ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
     return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), ""})});
 }

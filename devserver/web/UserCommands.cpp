@@ -3,6 +3,7 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/CommandRegistry.h"
 #include "devserver/web/MinigameCommands.h"
+#include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebServer.h"
 #include "devserver/web/WebText.h"
 #include "engine/Log.h"
@@ -116,6 +117,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
     registerMinigameCommands(r);
     registerConfigCommands(r);
     registerRewardCommands(r);
+    registerSocialCommands(r);
 }
 
 }  // namespace devserver

@@ -10,6 +10,7 @@
 #include "devserver/store/AccountStore.h"
 #include "devserver/web/FormEncoding.h"
 #include "devserver/web/SandboxStore.h"
+#include "devserver/web/SocialCommands.h"
 #include "devserver/web/WebText.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -251,6 +252,7 @@ Json WebServer::handleBatch(const Json& args) const {
     }
     if (minimumVersion_ > 0 && version < minimumVersion_) return Json::array({kStatusForceUpgrade, Json::array(), 0, now});
     if (!store_.checkSession(userId, sessionId)) return Json::array({kStatusSessionInvalid, Json::array(), 0, now});
+    noteSocialActivity(store_, userId);
 
     CommandContext ctx{store_, *this, userId, sessionId};
     Json results = Json::array();

@@ -17,11 +17,16 @@
 #include <map>
 #include <optional>
 
+#include <sodium.h>
+
 #include "devserver/store/AccountStore.h"
 #include "devserver/store/MissionStore.h"
+#include "devserver/store/FlagBits.h"
+#include "devserver/store/SocialStore.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/table/TableServer.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
 
 using namespace devserver;
 
@@ -394,13 +399,68 @@ TEST_F(TableServerTest, ScriptedHeadsUpHandInTheOrderTheClientExpects) {
     EXPECT_EQ(store_->recoverDeskStacks(), 0) << "a player who left mid-hand is square";
 }
 
-TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
+// A frame of `type` or the error that came first (type 990001).
+std::optional<Frame> answerOf(Client& c, int32_t type) {
+    while (auto f = c.next()) {
+        if (f->type == type || f->type == 990001) return f;
+    }
+    return std::nullopt;
+}
+
+int32_t errorOf(const std::optional<Frame>& f) {
+    if (!f) return -1;
+    return f->type == 990001 ? In{f->payload}.i32() : 0;
+}
+
+TEST_F(TableServerTest, PrivateDeskSettingsAreCheckedBeforeAnythingMoves) {
     startServer();
+    Account owner = account("owner");
+    struct Case {
+        const char* what;
+        int64_t money;
+        int32_t bigBlind;
+        std::string password;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"a big blind off the list", 1000, 300, "", 50001},
+        {"below one big blind", 99, 100, "", 50001},
+        {"seven characters", 1000, 100, "abcdefg", 50001},
+        {"seven Thai characters", 1000, 100, "สวัสดีค", 50001},
+        {"broken UTF-8", 1000, 100, std::string("ab\xE0\xB8"), 50001},
+        {"six Thai characters (18 bytes)", 50000, 20000, "สวัสดี", 0},
+        {"no password", 1000, 20, "", 0},
+    };
+    for (const Case& k : cases) {
+        auto co = client(owner);
+        co->request(18000, Out().i64(k.money).i32(k.bigBlind).i8(0).text(k.password).i32(0));
+        EXPECT_EQ(errorOf(answerOf(*co, 80001)), k.error) << k.what;
+        if (k.error != 0) {
+            EXPECT_EQ(store_->money(owner.id), 100000) << k.what;
+        }
+    }
+}
+
+TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
+    engine::LogCapture log;
+    startServer();
+    SocialStore social(*store_);
     Account owner = account("owner");
     auto co = client(owner);
     std::vector<Account> guests;
     for (int i = 0; i < 9; ++i) guests.push_back(account("guest" + std::to_string(i)));
-    co->request(18000, Out().i64(1000).i32(100).i8(0).text("secret").i32(1).i64(guests[0].id));
+    // Guests 0 and 1 are the owner's friends; only 0 is on line. 2 is a stranger.
+    for (int i : {0, 1}) {
+        ASSERT_EQ(social.requestFriend(owner.id, guests[i].id), SocialStore::kOk);
+        ASSERT_EQ(social.agree(guests[i].id, owner.id), SocialStore::kOk);
+    }
+    social.seen(owner.id);
+    social.seen(guests[0].id);
+    social.signedOut(guests[1].id);
+    for (const Account& g : guests) store_->takeFlags(g.id);
+
+    co->request(18000, Out().i64(1000).i32(100).i8(0).text("secret").i32(3).i64(guests[0].id).i64(guests[1].id)
+                           .i64(guests[2].id));
     ASSERT_TRUE(co->waitFor(80001));
     auto info = co->waitFor(40002);
     ASSERT_TRUE(info);
@@ -410,31 +470,150 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
     auto invites = server_->invitationsFor(guests[0].id);
     ASSERT_EQ(invites.size(), 1u);
     EXPECT_EQ(invites[0].deskId, deskId);
-    EXPECT_EQ(invites[0].password, "secret");
-    EXPECT_TRUE(server_->invitationsFor(guests[1].id).empty());
+    EXPECT_EQ(invites[0].fromUserId, owner.id);
+    EXPECT_TRUE(server_->invitationsFor(guests[1].id).empty()) << "an offline friend";
+    EXPECT_TRUE(server_->invitationsFor(guests[2].id).empty()) << "not a friend";
+    EXPECT_EQ(store_->takeFlags(guests[0].id) & flag_bits::kInvitation, flag_bits::kInvitation);
+    EXPECT_EQ(store_->takeFlags(guests[1].id) & flag_bits::kInvitation, 0);
+    EXPECT_EQ(store_->takeFlags(guests[2].id) & flag_bits::kInvitation, 0);
 
-    struct Case { const char* password; int32_t desk; int32_t error; };
-    const Case refused[] = {{"wrong", deskId, 30004}, {"", deskId, 30004}, {"secret", deskId + 100, 30005}};
+    // Only a hash is kept, and it is the password's.
+    const std::string hash = social.storedPasswordHash(deskId);
+    EXPECT_NE(hash, "secret");
+    EXPECT_EQ(hash.find("secret"), std::string::npos);
+    EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.c_str(), "secret", 6), 0);
+
+    // The web side's view: the invitation once, the owner's room while he sits there.
+    auto delivered = social.takeInvitations(guests[0].id);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].desk.deskId, deskId);
+    EXPECT_EQ(delivered[0].desk.port, server_->port());
+    EXPECT_TRUE(social.takeInvitations(guests[0].id).empty());
+    auto rooms = social.friendRooms(guests[0].id);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_TRUE(rooms[0].inPrivate);
+    EXPECT_EQ(rooms[0].players, 1);
+    EXPECT_EQ(rooms[0].desk.smallBlind, 50);
+
+    struct Case {
+        const char* what;
+        std::string password;
+        int32_t desk;
+        int64_t money;
+        int32_t error;
+    };
+    const Case refused[] = {{"wrong", "wrong", deskId, 500, 30004},
+                            {"empty", "", deskId, 500, 30004},
+                            {"a prefix", "secre", deskId, 500, 30004},
+                            {"no such desk", "secret", deskId + 100, 500, 30005},
+                            {"below a big blind", "secret", deskId, 50, 50001}};
     for (const Case& c : refused) {
-        auto g = client(guests[0]);
-        g->request(19000, Out().i64(500).i32(c.desk).text(c.password));
-        auto e = g->waitFor(990001);
-        ASSERT_TRUE(e) << c.password;
-        EXPECT_EQ(In{e->payload}.i32(), c.error) << c.password;
+        auto g = client(guests[2]);
+        g->request(19000, Out().i64(c.money).i32(c.desk).text(c.password));
+        EXPECT_EQ(errorOf(answerOf(*g, 80001)), c.error) << c.what;
     }
-    EXPECT_EQ(store_->money(guests[0].id), 100000);
+    EXPECT_EQ(store_->money(guests[2].id), 100000);
 
     std::vector<std::unique_ptr<Client>> seated;
-    for (int i = 0; i < 8; ++i) {
-        seated.push_back(client(guests[i]));
-        seated.back()->request(19000, Out().i64(500).i32(deskId).text("secret"));
-        ASSERT_TRUE(seated.back()->waitFor(80001)) << i;
+    auto sit = [&](const Account& a, const std::string& password) {
+        seated.push_back(client(a));
+        seated.back()->request(19000, Out().i64(500).i32(deskId).text(password));
+        return errorOf(answerOf(*seated.back(), 80001));
+    };
+    EXPECT_EQ(sit(guests[0], ""), 0) << "invited: no password needed";
+    EXPECT_EQ(sit(guests[2], "secret"), 0);
+    for (int i = 3; i < 9; ++i) EXPECT_EQ(sit(guests[i], "secret"), 0) << i;
+    EXPECT_EQ(social.friendRooms(guests[0].id)[0].players, 9);
+    EXPECT_EQ(sit(guests[1], "secret"), 30002) << "full";
+
+    // Gifts move chips between accounts while they sit; only the system's are new.
+    ASSERT_EQ(social.sendGift(guests[0].id, owner.id), SocialStore::kOk);
+    ASSERT_EQ(social.claimSystemGift(guests[2].id), SocialStore::kOk);
+    ASSERT_EQ(social.openGifts(guests[2].id, SocialStore::kSystemGiftSender).code, SocialStore::kOk);
+    int64_t total = store_->money(owner.id);
+    for (const Account& g : guests) total += store_->money(g.id);
+    EXPECT_EQ(total + server_->stats().chipsOnTables + social.unopenedTotal() - social.mintedTotal(), 1'000'000)
+        << "accounts, stacks and unopened gifts, less what was minted";
+
+    // Closing the desk takes it off the web side's lists.
+    co->request(50000, Out().i32(deskId).i32(0));
+    ASSERT_TRUE(co->waitFor(50003));
+    co->request(19000, Out().i64(500).i32(deskId).text(""));
+    EXPECT_EQ(errorOf(answerOf(*co, 80001)), 0) << "the creator needs no password";
+    co->request(50000, Out().i32(deskId).i32(0));
+    ASSERT_TRUE(co->waitFor(50003));
+    for (auto& c : seated) {
+        c->request(50000, Out().i32(deskId).i32(0));
+        ASSERT_TRUE(c->waitFor(50003));
     }
-    auto late = client(guests[8]);
-    late->request(19000, Out().i64(500).i32(deskId).text("secret"));
-    auto full = late->waitFor(990001);
-    ASSERT_TRUE(full);
-    EXPECT_EQ(In{full->payload}.i32(), 30002);
+    EXPECT_FALSE(social.friendRooms(guests[0].id)[0].inPrivate);
+    EXPECT_TRUE(social.storedPasswordHash(deskId).empty());
+    EXPECT_FALSE(log.contains("secret")) << log.text();
+    EXPECT_FALSE(log.contains(hash));
+}
+
+TEST_F(TableServerTest, AnInvitationReachesASeatedFriendAtTheHandsEnd) {
+    startServer();
+    SocialStore social(*store_);
+    Account owner = account("owner"), g = account("dev-g"), h = account("dev-h");
+    ASSERT_EQ(social.requestFriend(owner.id, g.id), SocialStore::kOk);
+    ASSERT_EQ(social.agree(g.id, owner.id), SocialStore::kOk);
+    social.seen(owner.id);
+    social.seen(g.id);
+    auto cg = client(g), ch = client(h), co = client(owner);
+    join(*cg, g, 1000, 0);
+    join(*ch, h, 1000, 1);
+    auto start = cg->waitFor(40002);
+    while (start && start->payload[0] != 1) start = cg->waitFor(40002);
+    ASSERT_TRUE(start);
+    In s{start->payload};
+    s.i8();
+    const int32_t deskNum = s.i32();
+    const int32_t hand = s.i32();
+    store_->takeFlags(g.id);
+
+    co->request(18000, Out().i64(1000).i32(20).i8(0).text("").i32(1).i64(g.id));
+    ASSERT_TRUE(co->waitFor(80001));
+    // The button (g, small blind) folds: the hand ends and g hears of the invitation.
+    cg->request(20000, Out().i32(deskNum).i32(hand).i32(1).i32(1).i64(0));
+    auto event = cg->waitFor(25001);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(In{event->payload}.i32() & flag_bits::kInvitation, flag_bits::kInvitation);
+    EXPECT_EQ(store_->takeFlags(g.id), 0) << "delivered once";
+    EXPECT_EQ(social.takeInvitations(g.id).size(), 1u);
+}
+
+TEST_F(TableServerTest, FriendRequestAtTheTableTakesTheWebPath) {
+    startServer();
+    SocialStore social(*store_);
+    Account a = account("dev-a"), b = account("dev-b"), c = account("dev-c");
+    auto ca = client(a), cb = client(b), cc = client(c);
+    join(*ca, a, 1000, 0);
+    ASSERT_TRUE(ca->waitFor(40002));
+    join(*cb, b, 1000, 1);
+    auto info = cb->waitFor(40002);
+    ASSERT_TRUE(info);
+    In in{info->payload};
+    in.i8();
+    const int32_t deskNum = in.i32();
+    server_->expectJoin(c.id, 10101);  // another kind of desk
+    cc->request(80000, Out().i64(1000));
+    ASSERT_TRUE(cc->waitFor(40002));
+    store_->takeFlags(b.id);
+
+    ca->request(27000, Out().i32(deskNum).i64(c.id));      // not at this desk
+    ca->request(27000, Out().i32(deskNum + 1).i64(b.id));  // the wrong desk
+    ca->request(27000, Out().i32(deskNum).i64(b.id));
+    ca->request(27000, Out().i32(deskNum).i64(b.id));      // again: no second request
+    ca->request(28000);
+    ASSERT_TRUE(ca->waitFor(24003));
+    EXPECT_EQ(server_->takeFriendRequests(), (std::vector<std::pair<int64_t, int64_t>>{{a.id, b.id}}));
+    auto pending = social.pendingRequests(b.id);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, a.id);
+    EXPECT_TRUE(social.pendingRequests(c.id).empty());
+    EXPECT_EQ(store_->takeFlags(b.id) & flag_bits::kFriendRequest, flag_bits::kFriendRequest);
 }
 
 TEST_F(TableServerTest, MalformedFramesCloseOnlyThatConnection) {

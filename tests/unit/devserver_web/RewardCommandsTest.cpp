@@ -272,6 +272,12 @@ TEST_F(RewardCommandsTest, ExchangeCodes) {
     EXPECT_EQ(redeem(cid, "TWICE"), Json::array({RewardStore::kCodeUsed})) << "use count exhausted";
     EXPECT_EQ(store->money(cid.userId), 300);
     expectBalancedByGrants(ann.userId, 300);
+
+    rewards.addGiftCode("UNTIL", 500, 10, kNoon + 60);
+    EXPECT_EQ(redeem(ann, "UNTIL")[0], 0);
+    clock.advanceMillis(60 * 1000);
+    EXPECT_EQ(redeem(bob, "UNTIL"), Json::array({RewardStore::kCodeUnknown})) << "expired";
+    EXPECT_EQ(store->money(bob.userId), 7300);
 }
 
 TEST_F(RewardCommandsTest, ReferralCodes) {
