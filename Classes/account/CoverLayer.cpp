@@ -46,6 +46,10 @@ void CoverLayer::initItems() {
     guest_ = button("btn_guest", "Guest", 0.25f, [this] { guestPressed(); });
     email_ = button("btn_email", "E-mail", 0.5f, [this] { emailPressed(); });
     facebook_ = button("btn_facebook", "Facebook", 0.75f, [this] { facebookPressed(); });
+    // Names the automatic players tap by.
+    guest_->setName("cover_guest");
+    email_->setName("cover_email");
+    facebook_->setName("cover_facebook");
     if (LocalDataManager::getInstance()->readIsBinded()) guest_->setVisible(false);
 
     auto dialog = EmailLoginDialog::create();

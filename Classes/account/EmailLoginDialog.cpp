@@ -70,6 +70,18 @@ bool EmailLoginDialog::init() {
     retry_ = button("btn_green", "OK", cx - 80, cy - 80, [this] { retryPressed(); });
     cancel_ = button("btn_red", "Cancel", cx + 80, cy - 80, [this] { cancelPressed(); });
     close_ = button("btn_close", "", cx + kWidth / 2 - 20, cy + kHeight / 2 - 20, [this] { closePressed(); });
+    // Names the automatic players tap by.
+    setName("dialog_email");
+    email_->setName("email_address");
+    password_->setName("email_password");
+    confirm_->setName("email_confirm");
+    signIn_->setName("email_sign_in");
+    signUp_->setName("email_sign_up");
+    toSignIn_->setName("email_tab_sign_in");
+    toSignUp_->setName("email_tab_sign_up");
+    retry_->setName("email_retry");
+    cancel_->setName("email_cancel");
+    close_->setName("email_close");
 
     auto error = engine::Label::create("", "sans", 18);
     error->setPosition(cx, cy + 20);

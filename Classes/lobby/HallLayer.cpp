@@ -4,6 +4,7 @@
 #include "net/transfer/DynamicImage.h"
 
 #include <string>
+#include <utility>
 
 #include "account/User.h"
 #include "account/UserModel.h"
@@ -99,6 +100,20 @@ void HallLayer::initItems() {
     auto buyIn = BuyInDialog::create();
     buyInDialog_ = buyIn.get();
     addChild(buyIn, kDialogZ);
+
+    // Names the automatic players tap by.
+    setName("lobby");
+    const std::pair<UIButton*, const char*> names[] = {
+        {avatarBtn_, "lobby_avatar"},     {nameEditBtn_, "lobby_name_edit"}, {photoBtn_, "lobby_photo"},
+        {exchangeBtn_, "lobby_exchange"}, {settingsBtn_, "lobby_settings"},  {shopBtn_, "lobby_shop"},
+        {shopOfferBtn_, "lobby_shop_offer"}, {friendsBtn_, "lobby_friends"}, {missionsBtn_, "lobby_missions"},
+        {lotteryBtn_, "lobby_lottery"},   {slotBtn_, "lobby_slot"},          {promotionBtn_, "lobby_promotion"},
+        {facebookBtn_, "lobby_facebook"},
+    };
+    for (const auto& [button, name] : names)
+        if (button) button->setName(name);
+    casinoDialog_->setName("dialog_select_casino");
+    buyInDialog_->setName("dialog_buy_in");
 }
 
 bool HallLayer::init() {

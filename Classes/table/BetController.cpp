@@ -100,6 +100,14 @@ void BetController::initBetBtns(engine::Node* layer) {
     rightAllInBtn_ = turnButton(tex::buttons::BTN_ALL_IN, text(R::string::all_in), kTurnRightX,
                                 &BetController::onAllIn);
     confirmBtn_ = turnButton(tex::buttons::BTN_CONFIRM, "OK", kTurnRightX, &BetController::onConfirm);
+    // Names the automatic players tap by.
+    foldBtn_->setName("bet_fold");
+    checkBtn_->setName("bet_check");
+    callBtn_->setName("bet_call");
+    centerAllInBtn_->setName("bet_allin_centre");
+    raiseBtn_->setName("bet_raise");
+    rightAllInBtn_->setName("bet_allin_right");
+    confirmBtn_->setName("bet_confirm");
 
     // Pre-selection faces; index 3 (check) and 4 (call) share the fourth place.
     const std::string captions[PREVIOUS_COUNT] = {
@@ -118,6 +126,8 @@ void BetController::initBetBtns(engine::Node* layer) {
                 kPreviousWidth, 13, [this, i, selectedFace] { onPrevious(i, selectedFace); });
             button->setPosition(kPreviousX[places[i]], kPreviousY);
             previousGroup_->addChild(button);
+            // pre_<index>, and pre_<index>_on for the selected face.
+            button->setName("pre_" + std::to_string(i) + (selectedFace ? "_on" : ""));
             previousBtns_[static_cast<size_t>(i)][static_cast<size_t>(face)] = button;
         }
     }
@@ -125,6 +135,7 @@ void BetController::initBetBtns(engine::Node* layer) {
     raisePanel_ = RaisePanel::create();
     raisePanel_->setPosition(kPanelX, kPanelY);
     raisePanel_->setVisible(false);
+    raisePanel_->setName("raise_panel");
     betGroup_->addChild(raisePanel_, 5);
 
     showBetBtns();
@@ -162,6 +173,7 @@ void BetController::showBetBtnsWaiting() {
     if (!betGroup_) return;
     setTurnLook(false);
     raisePanel_->setVisible(false);
+    raisePanel_->setName("raise_panel");
     foldBtn_->setVisible(true);
     checkBtn_->setVisible(true);
     raiseBtn_->setVisible(true);
@@ -175,6 +187,7 @@ void BetController::showBetBtnsUserTurn() {
     if (!betGroup_) return;
     setTurnLook(true);
     raisePanel_->setVisible(false);
+    raisePanel_->setName("raise_panel");
     confirmBtn_->setVisible(false);
     foldBtn_->setVisible(true);
     showCenterBtn();

@@ -136,6 +136,10 @@ void MainGameLayer::initItems() {
     record_ = button(tex::table_icons::BTN_RECORD, "", 54, engine::Vec2(96, 26), &MainGameLayer::onRecord);
     specialOffer_ = button(tex::buttons::BTN_SPECIAL_OFFER, "", 40, engine::Vec2(win.width - 30, win.height - 28),
                            &MainGameLayer::onSpecialOffer);
+    back_->setName("table_back");
+    chat_->setName("table_chat");
+    record_->setName("table_records");
+    specialOffer_->setName("table_offer");
     showSpecialOfferButton(links().isSpecialOfferRunning());
 
     // Chat bubbles beside the seats, the festival bag and its drop.
@@ -164,6 +168,15 @@ void MainGameLayer::buildDialogs() {
     addChild(buyIn, kDialogZ);
     sngResultDialog_ = addDialog(text(R::string::congratulations), engine::Size(360, 240));
     sngScoreDialog_ = addDialog(text(R::string::congratulations), engine::Size(360, 240));
+    chatDialog_->setName("dialog_chat");
+    recordDialog_->setName("dialog_records");
+    socialDialog_->setName("dialog_profile");
+    friendDialog_->setName("dialog_friend_request");
+    inviteDialog_->setName("dialog_invite");
+    specialOfferDialog_->setName("dialog_table_offer");
+    buyInDialog_->setName("dialog_table_buyin");
+    sngResultDialog_->setName("dialog_sng_result");
+    sngScoreDialog_->setName("dialog_sng_score");
     for (TableDialog* dialog : {sngResultDialog_, sngScoreDialog_}) {
         addLine(dialog, dialog->getContent()->getContentSize().height / 2, 17);
     }

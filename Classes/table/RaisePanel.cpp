@@ -78,12 +78,13 @@ bool RaisePanel::init() {
         std::string caption;
         float mark;
         void (RaisePanel::*action)();
+        const char* name;
     };
     const Quick quicks[] = {
-        {&allInBtn_, strings->getString(R::string::all_in), 1.0f, &RaisePanel::onQuickAllIn},
-        {&potBtn_, strings->getString(R::string::pot), BetController::POT_MARK, &RaisePanel::onQuickPot},
-        {&halfPotBtn_, potShare("1/2"), BetController::HALF_POT_MARK, &RaisePanel::onQuickHalfPot},
-        {&thirdPotBtn_, potShare("1/3"), BetController::THIRD_POT_MARK, &RaisePanel::onQuickThirdPot},
+        {&allInBtn_, strings->getString(R::string::all_in), 1.0f, &RaisePanel::onQuickAllIn, "raise_allin"},
+        {&potBtn_, strings->getString(R::string::pot), BetController::POT_MARK, &RaisePanel::onQuickPot, "raise_pot"},
+        {&halfPotBtn_, potShare("1/2"), BetController::HALF_POT_MARK, &RaisePanel::onQuickHalfPot, "raise_half_pot"},
+        {&thirdPotBtn_, potShare("1/3"), BetController::THIRD_POT_MARK, &RaisePanel::onQuickThirdPot, "raise_third_pot"},
     };
     for (const Quick& q : quicks) {
         auto action = q.action;
@@ -91,6 +92,7 @@ bool RaisePanel::init() {
                                           [this, action] { (this->*action)(); });
         button->setPosition(kQuickX, BAR_BOTTOM + q.mark * BAR_HEIGHT);
         *q.slot = button.get();
+        button->setName(q.name);
         addChild(button, 3);
     }
     setCurPercent(0);

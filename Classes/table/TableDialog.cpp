@@ -50,6 +50,7 @@ bool TableDialog::initDialog(const std::string& title, engine::Size frameSize) {
     auto close = table_buttons::make(tex::buttons::BTN_CLOSE, "", 36, 14, [this] { onCloseRequested(); });
     close->setPosition(frameSize.width - 18, frameSize.height - 18);
     close_ = close.get();
+    close_->setName("dialog_close");
     content->addChild(close, 2);
 
     setVisible(false);

@@ -2,6 +2,7 @@
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
 //                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]
+//                  [--script] [--verbose]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
@@ -12,19 +13,26 @@
 // --shot writes the last frame as a PNG on the way out. --auto-seat signs in
 // as a guest, takes a seat and plays (for measuring a running table).
 // --photo names the picture the photo picker hands over (the lobby's
-// gallery button).
+// gallery button). --script reads commands from stdin and answers each on
+// stdout (Script.h); frames run only while a command needs them. --verbose
+// shows the debug lines too.
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "AutoSeat.h"
+#include "Autopilot.h"
 #include "EmbeddedServers.h"
+#include "Script.h"
 #include "account/ClientWiring.h"
 #include "account/User.h"
 #include "account/UserModel.h"
@@ -41,6 +49,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/FrontEnd.h"
 #include "host/HostBridge.h"
+#include "net/gateway/RequestController.h"
 #include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ToastOverlay.h"
@@ -57,12 +66,17 @@ struct Args {
     std::string photo;
     int bots = 4;
     bool autoSeat = false;
+    bool script = false;
+    bool verbose = false;
+    // Modes that run frames themselves, one by one, rather than the window's loop.
+    bool stepped() const { return script; }
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
-                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]\n");
+                 "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]\n"
+                 "                      [--script] [--verbose]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -71,6 +85,8 @@ bool parse(int argc, char** argv, Args& a) {
         const bool hasValue = i + 1 < argc;
         if (k == "--headless") a.headless = true;
         else if (k == "--auto-seat") a.autoSeat = true;
+        else if (k == "--script") a.script = true;
+        else if (k == "--verbose") a.verbose = true;
         else if (k == "--frames" && hasValue) a.frames = std::strtol(argv[++i], nullptr, 10);
         else if (k == "--gateway" && hasValue) a.gateway = argv[++i];
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
@@ -111,6 +127,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    engine::setLogLevel(args.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
     std::string dataDir = args.dataDir.empty() ? engine::FileUtils::defaultWritablePath() : args.dataDir;
     if (dataDir.back() != '/') dataDir.push_back('/');
     std::error_code ec;
@@ -130,6 +147,13 @@ int main(int argc, char** argv) {
         table.botJoinDelayMs = 500;
         table.handPauseMs = 3000;
         table.streetPauseMs = 2200;  // the deal, or the bets flying to the pot
+        if (args.stepped() && args.headless) {
+            // Nobody watches: the table moves as fast as the client keeps up.
+            table.botThinkMs = 0;
+            table.botJoinDelayMs = 0;
+            table.handPauseMs = 300;
+            table.streetPauseMs = 0;
+        }
         if (!servers.start(dataDir + "devserver.db", table)) {
             std::fprintf(stderr, "velmoria-poker: the reference servers did not start\n");
             return 1;
@@ -182,7 +206,28 @@ int main(int argc, char** argv) {
             if (args.autoSeat) autoSeat.step();
         },
         &stopTarget, 0, false);
-    if (args.frames > 0) {
+    // One frame of 1/60 s for the automatic players. Headless, it waits a
+    // moment for a gateway reply instead of spinning; in a window, frames
+    // keep the window's pace.
+    const auto stepFrame = [&frontEnd] {
+        const auto start = std::chrono::steady_clock::now();
+        if (stopRequested.load()) frontEnd->stop();
+        if (!frontEnd->step(1.0f / 60)) return false;
+        if (frontEnd->isHeadless()) {
+            RequestController::getInstance()->waitForResults(1, std::chrono::milliseconds(2));
+        } else {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(1'000'000 / 60));
+        }
+        return true;
+    };
+    autopilot::Driver driver(stepFrame);
+    if (args.script) {
+        autopilot::Script script(driver, [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        });
+        script.run(std::cin);
+    } else if (args.frames > 0) {
         for (long i = 0; i < args.frames && !stopRequested.load() && frontEnd->step(1.0f / 60); ++i) {
         }
     } else {

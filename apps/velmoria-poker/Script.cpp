@@ -1,0 +1,102 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "account/User.h"
+#include "account/UserModel.h"
+
+namespace autopilot {
+
+namespace {
+
+constexpr double kDefaultWaitSeconds = 30;
+
+// The next space-separated word from `pos`, which moves past it.
+std::string word(const std::string& line, size_t& pos) {
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    const size_t start = pos;
+    while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
+    return line.substr(start, pos - start);
+}
+
+bool number(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && out >= 0 && out <= 24 * 3600;
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "|" : "") + parts[i];
+    return out;
+}
+
+}  // namespace
+
+void Script::run(std::istream& in) {
+    std::string line;
+    while (!driver_.stopped() && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!execute(line)) return;
+    }
+}
+
+bool Script::execute(const std::string& line) {
+    size_t pos = 0;
+    const std::string cmd = word(line, pos);
+    if (cmd.empty()) return true;  // blank lines are not commands
+    if (cmd == "quit") {
+        write_("ok");
+        return false;
+    }
+    if (cmd == "frames") {
+        double n = 0;
+        if (!number(word(line, pos), n)) return write_("error usage frames N"), true;
+        driver_.frames(static_cast<long>(n));
+        write_("ok");
+        return true;
+    }
+    if (cmd == "money" || cmd == "uid") {
+        const User* user = UserModel::getInstance()->getUser();
+        if (user == nullptr) return write_("error not signed in"), true;
+        write_(cmd + " " + std::to_string(cmd == "money" ? user->getUserMoney() : user->getUserID()));
+        return true;
+    }
+    if (cmd != "tap" && cmd != "wait" && cmd != "gone" && cmd != "type" && cmd != "text" && cmd != "texts") {
+        write_("error unknown " + cmd);
+        return true;
+    }
+    const std::string name = word(line, pos);
+    if (name.empty()) return write_("error usage " + cmd + " NAME"), true;
+    if (cmd == "wait" || cmd == "gone") {
+        double seconds = kDefaultWaitSeconds;
+        const std::string s = word(line, pos);
+        if (!s.empty() && !number(s, seconds)) return write_("error usage " + cmd + " NAME [SECONDS]"), true;
+        const bool done = cmd == "wait" ? driver_.wait(name, seconds) : driver_.gone(name, seconds);
+        write_(done ? "ok" : "error timeout " + name);
+        return true;
+    }
+    driver_.settle();
+    engine::Node* node = find(name);
+    if (node == nullptr) return write_("error no node " + name), true;
+    if (cmd == "tap") {
+        driver_.tap(name);
+        write_("ok");
+    } else if (cmd == "type") {
+        // The rest of the line after one separating space, spaces kept.
+        std::string rest = pos < line.size() ? line.substr(pos + 1) : std::string();
+        if (!type(node, rest)) return write_("error not an edit box " + name), true;
+        driver_.frame();
+        write_("ok");
+    } else if (cmd == "text") {
+        write_("text " + text(node));
+    } else {
+        write_("texts " + joined(texts(node)));
+    }
+    return true;
+}
+
+}  // namespace autopilot
