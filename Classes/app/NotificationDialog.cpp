@@ -66,6 +66,10 @@ bool NotificationDialog::init() {
     second_ = second.get();
     second_->setVisible(false);
     addChild(second, 2);
+    // Names the automatic players read and tap by.
+    text_->setName("notice_text");
+    ok_->setName("notice_ok");
+    second_->setName("notice_second");
 
     layout();
     setVisible(false);

@@ -43,6 +43,7 @@ bool HallDialog::initDialog(engine::Size panelSize, Motion motion) {
     auto close = table_buttons::make(tex::buttons::BTN_CLOSE, "", kCloseSize, 14, [this] { closeCallback(); });
     close->setPosition(panelSize.width - kCloseSize / 2 - 6, panelSize.height - kCloseSize / 2 - 6);
     close_ = close.get();
+    close_->setName("dialog_close");
     panel->addChild(close, 5);
 
     setVisible(false);

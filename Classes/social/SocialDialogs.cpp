@@ -431,8 +431,10 @@ bool PrivateMsgDialog::initMsg() {
     engine::Node* p = getPanel();
     title_ = addLabel(p, "", 19, engine::Vec2(24, panel.height - 30), kGold);
     counter_ = addLabel(p, "", 14, engine::Vec2(360, panel.height - 30), kGrey);
-    for (int i = 0; i < LINES; ++i)
+    for (int i = 0; i < LINES; ++i) {
         lines_.push_back(addLabel(p, "", 14, engine::Vec2(28, panel.height - 70 - i * 36.0f)));
+        lines_.back()->setName("msg_line_" + std::to_string(i));
+    }
     auto field = engine::EditBox::create(engine::Size(420, 36), tex::common::RAISE_BAR);
     field->setInputMode(engine::EditBox::InputMode::SingleLine);
     field->setPosition(240, 36);

@@ -95,7 +95,7 @@ private:
     bool searchedOnce_ = false;
 };
 
-// "msg_field", "msg_send", "msg_close".
+// "msg_field", "msg_send", "msg_close"; the shown lines "msg_line_<i>", oldest first.
 class PrivateMsgDialog : public HallDialog {
 public:
     static constexpr int LINES = 8;
