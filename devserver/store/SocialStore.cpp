@@ -46,6 +46,7 @@ CREATE TABLE IF NOT EXISTS presence_events (
   at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS presence_events_user ON presence_events(user_id, seq);
+CREATE INDEX IF NOT EXISTS presence_events_at ON presence_events(at);
 CREATE TABLE IF NOT EXISTS onoff_cursor (
   viewer_id INTEGER PRIMARY KEY,
   seq INTEGER NOT NULL
@@ -388,7 +389,12 @@ void SocialStore::seen(int64_t userId) {
                      "ON CONFLICT(user_id) DO UPDATE SET last_seen = excluded.last_seen",
                      {userId, now}))
             return false;
-        if ((was.empty() || i64(was[0][0]) == 0) && !setPresence(tx, userId, true, now)) return false;
+        if (was.empty() || i64(was[0][0]) == 0) {
+            if (!setPresence(tx, userId, true, now)) return false;
+            // Old changes are nobody's news: a viewer away that long reloads
+            // the whole list when it signs in.
+            if (!tx.exec("DELETE FROM presence_events WHERE at < ?", {now - kPresenceHistorySeconds})) return false;
+        }
         for (const Row& r : tx.rows("SELECT user_id FROM presence WHERE online = 1 AND last_seen < ? AND user_id <> ?",
                                     {now - kIdleSeconds, userId}))
             if (!setPresence(tx, i64(r[0]), false, now)) return false;
@@ -617,9 +623,11 @@ void SocialStore::closeAllPrivateDesks() {
 
 void SocialStore::setPrivateSeat(int32_t deskId, int64_t userId, bool seated) {
     store_.transact([&](Tx& tx) {
+        // An invitation lets its player in once; coming back takes the password.
         if (seated)
             return tx.exec("INSERT OR REPLACE INTO private_seats (user_id, desk_id) VALUES (?, ?)",
-                           {userId, int64_t{deskId}});
+                           {userId, int64_t{deskId}}) &&
+                   tx.exec("DELETE FROM private_invites WHERE desk_id = ? AND user_id = ?", {int64_t{deskId}, userId});
         return tx.exec("DELETE FROM private_seats WHERE user_id = ? AND desk_id = ?", {userId, int64_t{deskId}});
     });
 }

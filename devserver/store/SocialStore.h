@@ -30,6 +30,8 @@ public:
     static constexpr size_t kMaxMessageBytes = 256;
     // No web request and no hand played for this long: off line.
     static constexpr int64_t kIdleSeconds = 600;
+    // How long on/off changes are kept for the friends' next calls.
+    static constexpr int64_t kPresenceHistorySeconds = 7 * 86400;
     static constexpr int64_t kPeriodOffsetSeconds = 7 * 3600;
 
     // Result codes (element 0 of the replies).
@@ -153,6 +155,7 @@ public:
     void closePrivateDesk(int32_t deskId);
     // Every desk of an earlier run is gone.
     void closeAllPrivateDesks();
+    // Sitting down uses up the player's invitation to that desk.
     void setPrivateSeat(int32_t deskId, int64_t userId, bool seated);
     bool invitedTo(int32_t deskId, int64_t userId);
     std::string storedPasswordHash(int32_t deskId);

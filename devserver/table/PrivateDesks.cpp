@@ -29,7 +29,11 @@ bool PrivateDesks::allowedPassword(const std::string& password) {
     return isValidUtf8(password) && utf8Characters(password) <= kMaxPasswordCharacters;
 }
 
-void PrivateDesks::hashPassword(std::string password, std::function<void(std::optional<std::string>)> done) {
+bool PrivateDesks::hashPassword(std::string password, std::function<void(std::optional<std::string>)> done) {
+    if (pending_.fetch_add(1) >= kMaxPending) {
+        --pending_;
+        return false;
+    }
     asio::post(worker_, [this, password = std::move(password), done = std::move(done)]() mutable {
         std::optional<std::string> hash = std::string();
         if (!password.empty()) {
@@ -43,16 +47,24 @@ void PrivateDesks::hashPassword(std::string password, std::function<void(std::op
             }
             sodium_memzero(password.data(), password.size());
         }
+        --pending_;
         asio::post(loop_, [done = std::move(done), hash = std::move(hash)] { done(hash); });
     });
+    return true;
 }
 
-void PrivateDesks::checkPassword(std::string hash, std::string password, std::function<void(bool)> done) {
+bool PrivateDesks::checkPassword(std::string hash, std::string password, std::function<void(bool)> done) {
+    if (pending_.fetch_add(1) >= kMaxPending) {
+        --pending_;
+        return false;
+    }
     asio::post(worker_, [this, hash = std::move(hash), password = std::move(password), done = std::move(done)]() mutable {
         const bool ok = !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
         sodium_memzero(password.data(), password.size());
+        --pending_;
         asio::post(loop_, [done = std::move(done), ok] { done(ok); });
     });
+    return true;
 }
 
 std::vector<int64_t> PrivateDesks::opened(const SocialStore::PrivateDesk& desk, const std::vector<int64_t>& invited) {

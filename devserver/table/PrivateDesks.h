@@ -8,6 +8,7 @@
 //
 // The callbacks of hash and check are posted back to the loop's io_context.
 // Loop thread only, apart from the worker inside.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,9 @@ public:
     // The big blinds a private desk may be opened with.
     static constexpr int32_t kBigBlinds[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000};
     static constexpr size_t kMaxPasswordCharacters = 6;
+    // Hashes and checks waiting or running at most; each costs real time and
+    // memory, so a flood of requests is refused rather than queued.
+    static constexpr int kMaxPending = 16;
 
     // Every private desk of an earlier run is forgotten.
     PrivateDesks(AccountStore& store, asio::io_context& loop);
@@ -40,10 +44,11 @@ public:
     // Valid UTF-8 of at most six characters (not bytes); empty is no password.
     static bool allowedPassword(const std::string& password);
 
-    // done(hash) on the loop: "" for an empty password, none when hashing failed.
-    void hashPassword(std::string password, std::function<void(std::optional<std::string>)> done);
-    // done(matches) on the loop.
-    void checkPassword(std::string hash, std::string password, std::function<void(bool)> done);
+    // done(hash) on the loop: "" for an empty password, none when hashing
+    // failed. False (done is never called) while kMaxPending are waiting.
+    bool hashPassword(std::string password, std::function<void(std::optional<std::string>)> done);
+    // done(matches) on the loop; false as for hashPassword.
+    bool checkPassword(std::string hash, std::string password, std::function<void(bool)> done);
 
     // Returns who of `invited` was invited (the creator's online friends).
     std::vector<int64_t> opened(const SocialStore::PrivateDesk& desk, const std::vector<int64_t>& invited);
@@ -56,6 +61,7 @@ public:
 private:
     SocialStore social_;
     asio::io_context& loop_;
+    std::atomic<int> pending_{0};
     asio::thread_pool worker_{1};
 };
 

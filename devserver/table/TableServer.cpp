@@ -781,7 +781,7 @@ private:
         std::weak_ptr<Connection> weak = c.shared_from_this();
         wire::CreateDeskRequest settings = q;
         settings.password.clear();
-        privateDesks_.hashPassword(q.password, [this, weak, settings](std::optional<std::string> hash) {
+        auto opened = [this, weak, settings](std::optional<std::string> hash) {
             auto conn = weak.lock();
             if (!conn || conn->closed || conn->userId != settings.h.userId) return;
             if (!hash) {
@@ -790,7 +790,12 @@ private:
                 openPrivateDesk(*conn, settings, *hash);
             }
             flushDirty();
-        });
+        };
+        if (!privateDesks_.hashPassword(q.password, std::move(opened))) {
+            ENGINE_LOG_WARN(kTag, "user %lld: private desk refused, too many passwords waiting",
+                            static_cast<long long>(q.h.userId));
+            sendError(c, wire::error::kJoinFailed);
+        }
     }
 
     void openPrivateDesk(Connection& c, const wire::CreateDeskRequest& q, const std::string& hash) {
@@ -843,7 +848,7 @@ private:
         std::weak_ptr<Connection> weak = c.shared_from_this();
         wire::JoinSpDeskRequest join = q;
         join.password.clear();
-        privateDesks_.checkPassword(d->passwordHash, q.password, [this, weak, join](bool ok) {
+        auto checked = [this, weak, join](bool ok) {
             auto conn = weak.lock();
             if (!conn || conn->closed || conn->userId != join.h.userId) return;
             if (ok) {
@@ -854,7 +859,12 @@ private:
                 sendError(*conn, wire::error::kWrongPassword);
             }
             flushDirty();
-        });
+        };
+        if (!privateDesks_.checkPassword(d->passwordHash, q.password, std::move(checked))) {
+            ENGINE_LOG_WARN(kTag, "desk %d: join of user %lld refused, too many passwords waiting", d->deskNum,
+                            static_cast<long long>(uid));
+            sendError(c, wire::error::kJoinFailed);
+        }
     }
 
     void joinPrivateDesk(Connection& c, const wire::JoinSpDeskRequest& q) {

@@ -15,6 +15,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -273,7 +274,7 @@ void captureTable(devserver::AccountStore& store, devserver::TableServer& table,
 
     // A private desk made by one player and entered by the other, each on a connection.
     const std::string create =
-        encode(new UserPingRequest()) + encode(new ClientUserCreateDeskRequest(3000, 40, "1234", {second.id}, 1));
+        encode(new UserPingRequest()) + encode(new ClientUserCreateDeskRequest(3000, 50, "1234", {second.id}, 1));
     user->userLoginSuccess(second.id, secondSession);
     std::string enter =
         encode(new UserPingRequest()) + encode(new ClientUserJoinSpDeskRequest(3000, 1, "1234"));
@@ -412,6 +413,10 @@ int main(int argc, char** argv) {
 
     auto store = devserver::AccountStore::open(":memory:");
     if (!store) fail("no store");
+    // The table fuzzer's seeds name the players as users 1 and 2: number from 1 here too.
+    store->withDatabase([](sqlite3* db) {
+        sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'users'", nullptr, nullptr, nullptr);
+    });
     store->setPasswordHashCost(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
     devserver::TableServerOptions options;
     options.botsPerDesk = 3;

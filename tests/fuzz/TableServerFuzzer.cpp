@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "FuzzSupport.h"
 #include "devserver/store/AccountStore.h"
 #include "devserver/table/TableServer.h"
@@ -150,6 +152,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto store = devserver::AccountStore::open(":memory:");
     if (!store) fail("no store");
+    // The seeds name the players as users 1 and 2: this store numbers its accounts from 1.
+    store->withDatabase([](sqlite3* db) {
+        sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'users'", nullptr, nullptr, nullptr);
+    });
     int64_t sessions[2];
     for (int i = 0; i < 2; ++i) {
         const auto user = store->findOrCreateGuest("fuzz-" + std::to_string(i + 1), kPlayerMoney);

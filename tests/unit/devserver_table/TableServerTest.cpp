@@ -522,6 +522,13 @@ TEST_F(TableServerTest, PrivateDeskPasswordInvitationsFullAndGone) {
         return errorOf(answerOf(*seated.back(), 80001));
     };
     EXPECT_EQ(sit(guests[0], ""), 0) << "invited: no password needed";
+    // The invitation is used up: coming back takes the password.
+    seated.back()->request(50000, Out().i32(deskId).i32(0));
+    ASSERT_TRUE(seated.back()->waitFor(50003));
+    seated.pop_back();
+    EXPECT_EQ(sit(guests[0], ""), 30004);
+    seated.pop_back();
+    EXPECT_EQ(sit(guests[0], "secret"), 0);
     EXPECT_EQ(sit(guests[2], "secret"), 0);
     for (int i = 3; i < 9; ++i) EXPECT_EQ(sit(guests[i], "secret"), 0) << i;
     EXPECT_EQ(social.friendRooms(guests[0].id)[0].players, 9);

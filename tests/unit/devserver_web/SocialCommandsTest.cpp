@@ -234,6 +234,24 @@ TEST_F(SocialCommandsTest, OnlineChangesRaiseFlagsAndReachEachViewerOnce) {
     Session loner = guest("loner");
     SocialStore(*store).signedOut(loner.userId);
     EXPECT_EQ(store->takeFlags(b.userId) & (flag_bits::kFriendOnline | flag_bits::kFriendOffline), 0);
+
+    // A week on, the old changes are gone; the list itself still tells all.
+    auto events = [&] {
+        int64_t n = -1;
+        store->transact([&](AccountStore::Tx& tx) {
+            n = std::get<int64_t>(tx.rows("SELECT COUNT(*) FROM presence_events")[0][0]);
+            return false;
+        });
+        return n;
+    };
+    const int64_t before = events();
+    clock.advanceMillis((SocialStore::kPresenceHistorySeconds + 1) * 1000);
+    guest("c");
+    EXPECT_LT(events(), before);
+    EXPECT_GT(events(), 0);
+    Json list = friendCmd(a, "loadFriend");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0][0], c.userId) << "c is on line again";
 }
 
 TEST_F(SocialCommandsTest, SearchFindsNamesMailsAndIdsButNeverTheSearcherOrBots) {
