@@ -37,7 +37,7 @@ void FlagModel::onPause() { polling_ = false; }
 void FlagModel::processFlag(int32_t bits) {
     flagReceived_ = true;
     needFlag_ = true;
-    ENGINE_LOG_INFO(kTag, "process flag, flag = %d", bits);
+    ENGINE_LOG_DEBUG(kTag, "process flag, flag = %d", bits);
     Actions& a = actions_;
     if (bits & INVITE) a.loadInvite();
     if (bits & FRIEND_REQUEST) a.loadFriendRequest();

@@ -88,7 +88,7 @@ void LoginManager::requestResponsed(LoginRequestTask*, const JSONNode& result) {
         // Nothing would ever take the player off the waiting screen.
         ENGINE_LOG_WARN(kTag, "login reply too short to read (%zu elements), sign-in failed",
                         result.is_array() ? result.size() : size_t{0});
-        ENGINE_LOG_INFO(kTag, "res = %s", redactedReply(result).c_str());
+        ENGINE_LOG_DEBUG(kTag, "res = %s", redactedReply(result).c_str());
         postLoginFailed(0, false);
         return;
     }
@@ -110,7 +110,7 @@ void LoginManager::requestResponsed(LoginRequestTask*, const JSONNode& result) {
     RequestController::getInstance()->setServerTime(JSONHelper::optInt(result, 2, 0));
     readUpdateInfo(JSONHelper::opt(result, 3));
     loadModels();
-    ENGINE_LOG_INFO(kTag, "res = %s", redactedReply(result).c_str());
+    ENGINE_LOG_DEBUG(kTag, "res = %s", redactedReply(result).c_str());
 }
 
 void LoginManager::readUserArray(const JSONNode& a) {

@@ -66,10 +66,11 @@ bool NotificationDialog::init() {
     second_ = second.get();
     second_->setVisible(false);
     addChild(second, 2);
-    // Names the automatic players read and tap by.
-    text_->setName("notice_text");
+    // Names the automatic players tap by.
+    setName("notice");
     ok_->setName("notice_ok");
     second_->setName("notice_second");
+    text_->setName("notice_text");
 
     layout();
     setVisible(false);

@@ -440,24 +440,25 @@ RewardDialogs* RewardDialogs::getInstance() {
 }
 
 template <class D>
-D* RewardDialogs::on(engine::RefPtr<D>& slot) {
+D* RewardDialogs::on(engine::RefPtr<D>& slot, const char* name) {
     HallLayer* hall = HallManager::getInstance()->getHallLayer();
     if (!hall) return nullptr;
     if (!slot || slot->getParent() != hall) {
         slot = D::create();
         if (!slot) return nullptr;
+        slot->setName(name);  // what the automatic players wait for
         hall->addChild(slot, 50);
     }
     return slot.get();
 }
 
-BankruptcyDialog* RewardDialogs::bankruptcy() { return on(bankruptcy_); }
-ExchangeCodeDialog* RewardDialogs::exchangeCode() { return on(exchange_); }
-LoginRewardDialog* RewardDialogs::loginReward() { return on(login_); }
-DailyOfferDialog* RewardDialogs::dailyOffer() { return on(dailyOffer_); }
-MonthlyCardDialog* RewardDialogs::monthlyCard() { return on(monthly_); }
-PromotionDialog* RewardDialogs::promotion() { return on(promotion_); }
-MissionDialog* RewardDialogs::missions() { return on(missions_); }
+BankruptcyDialog* RewardDialogs::bankruptcy() { return on(bankruptcy_, "dialog_bankruptcy"); }
+ExchangeCodeDialog* RewardDialogs::exchangeCode() { return on(exchange_, "dialog_exchange_code"); }
+LoginRewardDialog* RewardDialogs::loginReward() { return on(login_, "dialog_daily_reward"); }
+DailyOfferDialog* RewardDialogs::dailyOffer() { return on(dailyOffer_, "dialog_daily_offer"); }
+MonthlyCardDialog* RewardDialogs::monthlyCard() { return on(monthly_, "dialog_monthly_card"); }
+PromotionDialog* RewardDialogs::promotion() { return on(promotion_, "dialog_promotion"); }
+MissionDialog* RewardDialogs::missions() { return on(missions_, "dialog_missions"); }
 
 bool RewardDialogs::isVisible(const HallDialog* dialog) const {
     HallLayer* hall = HallManager::getInstance()->getHallLayer();

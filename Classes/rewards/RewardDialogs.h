@@ -169,7 +169,7 @@ public:
 private:
     RewardDialogs() = default;
     template <class D>
-    D* on(engine::RefPtr<D>& slot);
+    D* on(engine::RefPtr<D>& slot, const char* name);
     engine::RefPtr<BankruptcyDialog> bankruptcy_;
     engine::RefPtr<ExchangeCodeDialog> exchange_;
     engine::RefPtr<LoginRewardDialog> login_;

@@ -144,6 +144,8 @@ void ShopLayer::initItems() {
     });
     back->setPosition(34, win.height - 28);
     back_ = back.get();
+    back_->setName("shop_back");
+    setName("shop");
     addChild(back, 3);
 
     for (int i = 0; i < ITEM_COUNT; ++i) {

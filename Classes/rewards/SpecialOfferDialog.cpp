@@ -29,6 +29,7 @@ void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLI
 engine::RefPtr<SpecialOfferDialog> SpecialOfferDialog::create() {
     auto d = engine::adoptRef(new SpecialOfferDialog());
     if (!d->initOffer()) return nullptr;
+    d->setName("dialog_offer");
     return d;
 }
 

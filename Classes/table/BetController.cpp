@@ -173,7 +173,6 @@ void BetController::showBetBtnsWaiting() {
     if (!betGroup_) return;
     setTurnLook(false);
     raisePanel_->setVisible(false);
-    raisePanel_->setName("raise_panel");
     foldBtn_->setVisible(true);
     checkBtn_->setVisible(true);
     raiseBtn_->setVisible(true);
@@ -187,7 +186,6 @@ void BetController::showBetBtnsUserTurn() {
     if (!betGroup_) return;
     setTurnLook(true);
     raisePanel_->setVisible(false);
-    raisePanel_->setName("raise_panel");
     confirmBtn_->setVisible(false);
     foldBtn_->setVisible(true);
     showCenterBtn();

@@ -64,10 +64,12 @@ bool MainGameBuyinDialog::initBuyin() {
     auto ok = table_buttons::make(tex::buttons::BTN_CONFIRM, "OK", 120, 18, [this] { onOk(); });
     ok->setPosition(kFrame.width / 2 + 75, 40);
     ok_ = ok.get();
+    ok_->setName("buyin_ok");
     content->addChild(ok, 2);
     auto shop = table_buttons::make(tex::buttons::BTN_CALL, "$", 120, 18, [this] { onShop(); });
     shop->setPosition(kFrame.width / 2 - 75, 40);
     shop_ = shop.get();
+    shop_->setName("buyin_shop");
     content->addChild(shop, 2);
     return true;
 }

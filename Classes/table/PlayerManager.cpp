@@ -83,6 +83,7 @@ void PlayerManager::initPlayers(engine::Node* layer) {
                                        engine::Vec2(kTableCentre.x - at.x, kTableCentre.y - at.y));
         view->setPosition(at);
         view->setVisible(false);
+        view->setName("seat_" + std::to_string(i));  // tapped by the automatic players
         view->setTapCallback([this](int index) {
             if (seatTap_) {
                 seatTap_(index);

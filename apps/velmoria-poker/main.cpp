@@ -2,7 +2,8 @@
 //
 //   velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]
 //                  [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]
-//                  [--script] [--verbose]
+//                  [--script] [--autoplay] [--hands N] [--tour] [--screenshots DIR]
+//                  [--hand-history FILE] [--verbose]
 //
 // Without --gateway the reference web and table servers run in this process
 // on ports the OS picks, with their database in the data folder. A window
@@ -14,8 +15,11 @@
 // as a guest, takes a seat and plays (for measuring a running table).
 // --photo names the picture the photo picker hands over (the lobby's
 // gallery button). --script reads commands from stdin and answers each on
-// stdout (Script.h); frames run only while a command needs them. --verbose
-// shows the debug lines too.
+// stdout (Script.h); frames run only while a command needs them. --autoplay
+// plays --hands N hands by itself (Autoplay.h); --tour opens every screen
+// and dialog (Tour.h), with --screenshots DIR writing each as a PNG.
+// --hand-history FILE appends the hands the client saw. --verbose shows the
+// debug lines too.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -31,8 +35,11 @@
 
 #include "AutoSeat.h"
 #include "Autopilot.h"
+#include "Autoplay.h"
+#include "HandHistory.h"
 #include "EmbeddedServers.h"
 #include "Script.h"
+#include "Tour.h"
 #include "account/ClientWiring.h"
 #include "account/User.h"
 #include "account/UserModel.h"
@@ -50,6 +57,7 @@
 #include "engine/window/FrontEnd.h"
 #include "host/HostBridge.h"
 #include "net/gateway/RequestController.h"
+#include "net/table/SocketResponseManager.h"
 #include "net/transfer/Transfers.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ToastOverlay.h"
@@ -68,15 +76,21 @@ struct Args {
     bool autoSeat = false;
     bool script = false;
     bool verbose = false;
+    bool autoplay = false;
+    int hands = 10;
+    bool tour = false;
+    std::string screenshots;
+    std::string handHistory;
     // Modes that run frames themselves, one by one, rather than the window's loop.
-    bool stepped() const { return script; }
+    bool stepped() const { return script || autoplay || tour; }
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-poker [--headless] [--frames N] [--gateway URL] [--account-url URL]\n"
                  "                      [--data-dir DIR] [--bots N] [--shot FILE.png] [--auto-seat] [--photo FILE]\n"
-                 "                      [--script] [--verbose]\n");
+                 "                      [--script] [--autoplay] [--hands N] [--tour] [--screenshots DIR]\n"
+                 "                      [--hand-history FILE] [--verbose]\n");
 }
 
 bool parse(int argc, char** argv, Args& a) {
@@ -87,6 +101,11 @@ bool parse(int argc, char** argv, Args& a) {
         else if (k == "--auto-seat") a.autoSeat = true;
         else if (k == "--script") a.script = true;
         else if (k == "--verbose") a.verbose = true;
+        else if (k == "--autoplay") a.autoplay = true;
+        else if (k == "--tour") a.tour = true;
+        else if (k == "--hands" && hasValue) a.hands = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+        else if (k == "--screenshots" && hasValue) a.screenshots = argv[++i];
+        else if (k == "--hand-history" && hasValue) a.handHistory = argv[++i];
         else if (k == "--frames" && hasValue) a.frames = std::strtol(argv[++i], nullptr, 10);
         else if (k == "--gateway" && hasValue) a.gateway = argv[++i];
         else if (k == "--account-url" && hasValue) a.accountUrl = argv[++i];
@@ -96,7 +115,8 @@ bool parse(int argc, char** argv, Args& a) {
         else if (k == "--bots" && hasValue) a.bots = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         else return false;
     }
-    return a.frames >= 0 && a.frames <= 10'000'000 && a.bots >= 0 && a.bots <= 8;
+    return a.frames >= 0 && a.frames <= 10'000'000 && a.bots >= 0 && a.bots <= 8 && a.hands >= 1 &&
+           a.hands <= 100'000 && !(a.script && (a.autoplay || a.tour));
 }
 
 // The gateway URL without its path: where the account platform lives.
@@ -221,7 +241,36 @@ int main(int argc, char** argv) {
         return true;
     };
     autopilot::Driver driver(stepFrame);
-    if (args.script) {
+
+    // Every hand the client sees, for the history file and the autoplay's lines.
+    std::unique_ptr<autopilot::HandHistoryFile> history;
+    if (!args.handHistory.empty()) {
+        history = std::make_unique<autopilot::HandHistoryFile>(args.handHistory);
+    }
+    autopilot::Autoplay autoplay(driver, args.hands);
+    autopilot::HandRecorder recorder(
+        [] {
+            const User* u = UserModel::getInstance()->getUser();
+            return u ? u->getUserID() : int64_t{0};
+        },
+        [&history, &autoplay, &args](const autopilot::HandRecord& hand) {
+            if (history) history->append(hand);
+            if (args.autoplay) autoplay.handFinished(hand);
+        });
+    SocketResponseManager::getInstance()->setObserver(
+        [&recorder](const BaseResponse& response) { recorder.observe(response); });
+    int status = 0;
+
+    if (history && !history->isOpen()) {
+        status = 1;  // said in the log; nothing is played that could not be kept
+    } else if (args.autoplay || args.tour) {
+        if (args.autoplay && !autoplay.run().ok()) status = 1;
+        if (args.tour && !driver.stopped()) {
+            autopilot::Tour tour(driver, [&frontEnd](const std::string& path) { return frontEnd->writeFrame(path); },
+                                 args.screenshots);
+            if (tour.run().screens == 0) status = 1;
+        }
+    } else if (args.script) {
         autopilot::Script script(driver, [](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
@@ -234,6 +283,7 @@ int main(int argc, char** argv) {
         frontEnd->run();
     }
     engine::Director::getInstance()->getScheduler()->unscheduleUpdate(&stopTarget);
+    SocketResponseManager::getInstance()->setObserver({});
     if (stopRequested.load()) std::printf("velmoria-poker: stopping on a signal\n");
     // The last frame, as the player saw it: for bug reports and checks by eye.
     if (!args.shot.empty()) {
@@ -255,5 +305,5 @@ int main(int argc, char** argv) {
     HostBridge::setHost(nullptr);
     host.reset();
     servers.stop();
-    return 0;
+    return status;
 }

@@ -145,7 +145,7 @@ void DesktopUtils::contactus(std::string_view arg) {
                     text(j, "problem").c_str(), text(j, "body").c_str());
 }
 
-void DesktopUtils::vibrate() { ENGINE_LOG_INFO(kTag, "vibrate"); }
+void DesktopUtils::vibrate() { ENGINE_LOG_DEBUG(kTag, "vibrate"); }
 
 void DesktopUtils::rate() { ENGINE_LOG_INFO(kTag, "rate the game: open the store page"); }
 

@@ -31,6 +31,7 @@ void LotteryManager::initDialog(engine::Node* parent) {
     if (dialog_ && dialog_->getParent() == parent) return;
     clearDialog();
     dialog_ = LotteryDialog::create();
+    if (dialog_) dialog_->setName("dialog_lottery");
     parent->addChild(dialog_, kDialogZ);
 }
 

@@ -29,6 +29,7 @@ void SlotManager::initSlotDialog(engine::Node* parent) {
     if (dialog_ && dialog_->getParent() == parent) return;
     clearSlotDialog();
     dialog_ = SlotDialog::create();
+    if (dialog_) dialog_->setName("dialog_slot");
     parent->addChild(dialog_, kDialogZ);
 }
 

@@ -34,6 +34,7 @@ void SocketResponseManager::dealResponsesInGLThread() {
     BaseResponse* front = nullptr;
     while (responses_.tryFront(front)) {
         BaseResponse* response = responses_.pop();
+        if (observer_) observer_(*response);
         response->dealInGLThread();
         delete response;
     }

@@ -4,6 +4,7 @@
 // queues once per frame (Updater) and runs each message's handler there.
 #include <chrono>
 #include <cstddef>
+#include <functional>
 
 #include "common/BlockingQueue.h"
 
@@ -23,6 +24,11 @@ public:
     void dealResponsesInGLThread();
     // Game thread: each queued -1 becomes one "mina_connect_error" notification.
     void dealErrorInGLThread();
+
+    // Game thread: sees every message just before its handler runs (the
+    // app's hand history); empty for none.
+    using Observer = std::function<void(const BaseResponse&)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     // Destroys every queued response without running it.
     void clearResponses();
@@ -47,4 +53,5 @@ private:
 
     BlockingQueue<BaseResponse*> responses_;
     BlockingQueue<int> errors_;
+    Observer observer_;
 };

@@ -1,0 +1,165 @@
+#include "Tour.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "Autoplay.h"
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+namespace autopilot {
+
+namespace {
+
+constexpr double kScreenSeconds = 30;
+constexpr double kDialogSeconds = 4;
+// A dialog that shows by itself has this long to come up.
+constexpr double kByItselfSeconds = 2;
+// Dialogs come in with a short motion; the picture is taken after it.
+constexpr long kSettleFrames = 40;
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + names[i];
+    return out;
+}
+
+std::string htmlEscaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else if (c == '&') out += "&amp;";
+        else if (c == '"') out += "&quot;";
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Tour::openEntry(const TourEntry& e, double seconds) {
+    if (e.open.empty()) return driver_.wait(e.waitFor, kByItselfSeconds);
+    driver_.settle();
+    if (find(e.open.front()) == nullptr) return false;  // not built (or not offered) here
+    for (const std::string& name : e.open) {
+        if (!driver_.wait(name, kDialogSeconds)) return false;
+        driver_.tap(name);
+    }
+    return driver_.wait(e.waitFor, seconds);
+}
+
+void Tour::closeEntry(const TourEntry& e) {
+    for (const std::string& name : e.close) {
+        if (name == kBackKey) {
+            engine::Director::getInstance()->injectBackKey();
+            driver_.frame();
+            continue;
+        }
+        driver_.wait(name, kDialogSeconds);
+        // The entry's own close button before any other one.
+        const engine::Node* node = findUnder(find(e.waitFor), name);
+        if (node == nullptr) node = find(name);
+        if (node == nullptr) continue;
+        autopilot::tap(node);
+        driver_.frame();
+    }
+    if (!e.dialog.empty() && !driver_.gone(e.waitFor, kDialogSeconds)) {
+        std::fprintf(stderr, "velmoria-poker: tour: %s did not close, trying the back key\n", e.shotName().c_str());
+        engine::Director::getInstance()->injectBackKey();
+        driver_.gone(e.waitFor, kDialogSeconds);
+    }
+}
+
+void Tour::shot(const TourEntry& e, TourResult& result) {
+    if (dir_.empty()) return;
+    driver_.frames(kSettleFrames);
+    const std::string file = e.shotName() + ".png";
+    for (const std::string& done : result.shots)
+        if (done == file) return;  // the first time only
+    if (shoot_(dir_ + "/" + file)) result.shots.push_back(file);
+    else std::fprintf(stderr, "velmoria-poker: tour: could not write %s\n", file.c_str());
+}
+
+void Tour::backToLobby() {
+    for (int i = 0; i < 5 && !driver_.stopped(); ++i) {
+        driver_.settle();
+        if (find("desk_item_0")) return;
+        if (find("notice_ok")) driver_.tap("notice_ok");
+        else engine::Director::getInstance()->injectBackKey();
+        driver_.wait("desk_item_0", kDialogSeconds);
+    }
+}
+
+TourResult Tour::run(const std::vector<TourEntry>& entries) {
+    TourResult result;
+    if (!dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+    }
+    const bool inLobby = reachLobby(driver_);
+    std::set<std::string> unreachable;  // screens that did not open: their dialogs cannot
+    const TourEntry* screen = nullptr;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TourEntry& e = entries[i];
+        if (!inLobby || driver_.stopped()) {
+            result.missing.push_back(e.shotName());
+            continue;
+        }
+        if (e.dialog.empty()) {
+            screen = &e;
+            if (!e.open.empty() && !openEntry(e, kScreenSeconds)) {
+                result.missing.push_back(e.shotName());
+                unreachable.insert(e.screen);
+                backToLobby();
+                continue;
+            }
+            ++result.screens;
+            shot(e, result);
+        } else if (unreachable.count(e.screen) || !openEntry(e, kDialogSeconds)) {
+            result.missing.push_back(e.shotName());
+        } else {
+            ++result.dialogs;
+            shot(e, result);
+            closeEntry(e);
+        }
+        // After the last entry of a screen, back to the lobby.
+        const bool lastOfScreen = i + 1 == entries.size() || entries[i + 1].screen != e.screen;
+        if (lastOfScreen && screen && screen->screen == e.screen && !screen->open.empty() &&
+            !unreachable.count(e.screen)) {
+            closeEntry(*screen);
+            backToLobby();
+        }
+    }
+    writeIndex(result);
+    std::printf("tour screens=%d dialogs=%d missing=[%s]\n", result.screens, result.dialogs,
+                joined(result.missing).c_str());
+    if (!dir_.empty()) std::printf("tour index %s/index.html\n", dir_.c_str());
+    std::fflush(stdout);
+    return result;
+}
+
+void Tour::writeIndex(const TourResult& result) const {
+    if (dir_.empty()) return;
+    std::ofstream out(dir_ + "/index.html");
+    out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Velmoria Poker: every screen</title>\n"
+           "<style>body{font-family:sans-serif;background:#222;color:#eee}"
+           "figure{display:inline-block;margin:10px;vertical-align:top}"
+           "img{width:400px;border:1px solid #555}figcaption{text-align:center}</style></head><body>\n"
+           "<h1>Velmoria Poker: every screen and dialog</h1>\n";
+    for (const std::string& file : result.shots) {
+        const std::string name = file.substr(0, file.size() - 4);
+        out << "<figure><a href=\"" << htmlEscaped(file) << "\"><img src=\"" << htmlEscaped(file) << "\" alt=\""
+            << htmlEscaped(name) << "\"></a><figcaption>" << htmlEscaped(name) << "</figcaption></figure>\n";
+    }
+    if (!result.missing.empty()) {
+        out << "<p>Not reached:";
+        for (const std::string& m : result.missing) out << " " << htmlEscaped(m);
+        out << "</p>\n";
+    }
+    out << "</body></html>\n";
+}
+
+}  // namespace autopilot

@@ -1,0 +1,43 @@
+// The tour's screens and dialogs. Add an entry when a screen or dialog lands:
+// its name, the nodes tapped to open it, the node that shows it is up, and
+// the nodes tapped to close it. Entries of a screen follow the screen.
+#include "Tour.h"
+
+namespace autopilot {
+
+const std::vector<TourEntry>& tourEntries() {
+    static const std::vector<TourEntry> entries = {
+        // The lobby; the sign-in rewards show by themselves on the first entry.
+        {"lobby", "", {}, "desk_item_0", {}},
+        {"lobby", "daily_reward", {}, "dialog_daily_reward", {"dialog_close"}},
+        {"lobby", "daily_offer", {}, "dialog_daily_offer", {"dialog_close"}},
+        {"lobby", "bankruptcy", {}, "dialog_bankruptcy", {"dialog_close"}},
+        {"lobby", "slot", {"lobby_slot"}, "dialog_slot", {"dialog_close"}},
+        {"lobby", "lottery", {"lobby_lottery"}, "dialog_lottery", {"dialog_close"}},
+        {"lobby", "missions", {"lobby_missions"}, "dialog_missions", {"dialog_close"}},
+        {"lobby", "promotion", {"lobby_promotion"}, "dialog_promotion", {"dialog_close"}},
+        {"lobby", "exchange_code", {"lobby_exchange"}, "dialog_exchange_code", {"dialog_close"}},
+        {"lobby", "select_casino", {"desk_item_3"}, "dialog_select_casino", {kBackKey}},
+        {"lobby", "profile", {"lobby_avatar"}, "dialog_avatar", {"dialog_close"}},
+        {"lobby", "settings", {"lobby_settings"}, "dialog_settings", {"dialog_close"}},
+        {"lobby", "friends", {"lobby_friends"}, "dialog_friends", {"dialog_close"}},
+        {"lobby", "messages", {"lobby_friends", "friends_tab_messages"}, "dialog_messages", {"dialog_close"}},
+        {"lobby", "gifts", {"lobby_friends", "friends_tab_gifts"}, "dialog_gifts", {"dialog_close"}},
+        // The shop.
+        {"shop", "", {"lobby_shop"}, "shop_back", {"shop_back"}},
+        // The table, from play now.
+        {"table", "", {"desk_item_0"}, "bet_fold", {"table_back", "notice_ok"}},
+        {"table", "chat", {"table_chat"}, "dialog_chat", {"dialog_close"}},
+        {"table", "records", {"table_records"}, "dialog_records", {"dialog_close"}},
+        {"table", "profile", {"seat_4"}, "dialog_profile", {"dialog_close"}},
+        {"table", "offer", {"table_offer"}, "dialog_offer", {"dialog_close"}},
+        {"table", "exit", {"table_back"}, "notice_ok", {"notice_second"}},
+        // Built elsewhere; missing until they land.
+        {"championship", "", {"desk_item_1"}, "championship_back", {"championship_back"}},
+        {"private_rooms", "", {"desk_item_2"}, "private_back", {"private_back"}},
+        {"sit_and_go", "", {"desk_item_4"}, "sng_back", {"sng_back"}},
+    };
+    return entries;
+}
+
+}  // namespace autopilot
