@@ -159,6 +159,7 @@ engine::RefPtr<CreateSettingDialog> CreateSettingDialog::create() {
 
 bool CreateSettingDialog::initSettings() {
     if (!initDialog(kCreatePanel, Motion::Zoom)) return false;
+    setName("dialog_create_room");
     getCloseButton()->setName("create_close");
     engine::Node* p = getPanel();
     const float left = 24, right = 340;
@@ -273,6 +274,7 @@ engine::RefPtr<PasswordInputDialog> PasswordInputDialog::create() {
 
 bool PasswordInputDialog::initPassword() {
     if (!initDialog(kPasswordPanel, Motion::Zoom)) return false;
+    setName("dialog_room_password");
     getCloseButton()->setName("password_close");
     engine::Node* p = getPanel();
     addLabel(p, text(R::string::enter_room_password), 20, engine::Vec2(kPasswordPanel.width / 2, 180), kGold, true);
@@ -317,6 +319,7 @@ void PrivateRoomLayer::initItems() {
     auto background = engine::Sprite::create("hall_bg", win);
     background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     setBackground(background);
+    setName("private_rooms");
     auto list = FriendRoomListTab::create();
     list_ = list.get();
     addChild(list, 1);

@@ -8,8 +8,9 @@
 // "private_back", "private_join_<row>", "private_page_prev/next",
 // "create_bb_minus/plus", "create_all_friends", "create_password_box",
 // "create_password_field", "create_friend_<row>", "create_ok",
-// "password_field", "password_ok", "password_cancel"; the dialogs' close
-// buttons "create_close", "password_close".
+// "password_field", "password_ok", "password_cancel"; the dialogs
+// "dialog_create_room" and "dialog_room_password" with their close buttons
+// "create_close" and "password_close"; the screen itself "private_rooms".
 #include <cstdint>
 #include <string>
 #include <vector>

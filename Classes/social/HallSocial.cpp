@@ -112,6 +112,8 @@ void HallManager::msgSendFailed(int64_t uid) {
 
 void HallManager::msgReceived(int64_t uid) {
     if (!getHallLayer()) return;
+    // The social button glows for a message that arrives in the lobby too.
+    setNewMsgFlag(true);
     PrivateMsgDialog* d = msgDialog();
     if (d && d->isShown() && !d->isSystemView() && d->getUid() == uid) {
         // Read as it arrives.

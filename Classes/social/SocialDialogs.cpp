@@ -28,8 +28,11 @@ constexpr engine::Size kPanel(680, 430);
 constexpr float kRowHeight = 58;
 constexpr const char* kWaiting = "...";
 const char* const kTabCaptions[SocialDialog::TABS] = {"เพื่อน", "ข้อความ", "ของขวัญ", "ค้นหา"};
-const char* const kTabNames[SocialDialog::TABS] = {"social_tab_friends", "social_tab_messages", "social_tab_gifts",
-                                                   "social_tab_search"};
+const char* const kTabNames[SocialDialog::TABS] = {"friends_tab_friends", "friends_tab_messages", "friends_tab_gifts",
+                                                   "friends_tab_search"};
+// The shown tab's list, by which an automatic player knows which tab is up.
+const char* const kListNames[SocialDialog::TABS] = {"dialog_friends", "dialog_messages", "dialog_gifts",
+                                                    "dialog_search"};
 
 std::string trimmed(const std::string& s) {
     const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -68,7 +71,6 @@ engine::RefPtr<SocialDialog> SocialDialog::create() {
 
 bool SocialDialog::initSocial() {
     if (!initDialog(kPanel, Motion::Drop)) return false;
-    getCloseButton()->setName("social_close");
     engine::Node* p = getPanel();
     for (int i = 0; i < TABS; ++i) {
         tabs_[i] = addButton(p, tex::buttons::BTN_PREVIOUS, kTabCaptions[i], 120, engine::Vec2(86 + i * 130.0f, kPanel.height - 34),
@@ -119,6 +121,7 @@ void SocialDialog::selectTab(int tab) {
     if (tab < 0 || tab >= TABS) return;
     tab_ = tab;
     page_ = 0;
+    list_->setName(kListNames[tab]);
     for (int i = 0; i < TABS; ++i) {
         if (engine::Label* t = tabs_[i]->getTitle()) t->setColor(i == tab ? kGold : kWhite);
         tabs_[i]->setOpacity(i == tab ? 255 : 170);
@@ -427,6 +430,7 @@ engine::RefPtr<PrivateMsgDialog> PrivateMsgDialog::create() {
 bool PrivateMsgDialog::initMsg() {
     constexpr engine::Size panel(600, 410);
     if (!initDialog(panel, Motion::Zoom)) return false;
+    setName("dialog_private_message");
     getCloseButton()->setName("msg_close");
     engine::Node* p = getPanel();
     title_ = addLabel(p, "", 19, engine::Vec2(24, panel.height - 30), kGold);
@@ -531,6 +535,7 @@ engine::RefPtr<AddFriendDialog> AddFriendDialog::create() {
 bool AddFriendDialog::initAdd() {
     constexpr engine::Size panel(420, 240);
     if (!initDialog(panel, Motion::Zoom)) return false;
+    setName("dialog_add_friend");
     getCloseButton()->setName("friend_close");
     engine::Node* p = getPanel();
     addLabel(p, text(R::string::send_friend_request), 19, engine::Vec2(panel.width / 2, 204), kGold, true);
@@ -577,6 +582,7 @@ engine::RefPtr<PrivateInviteDialog> PrivateInviteDialog::create() {
 bool PrivateInviteDialog::initInvite() {
     constexpr engine::Size panel(420, 240);
     if (!initDialog(panel, Motion::Zoom)) return false;
+    setName("dialog_private_invite");
     getCloseButton()->setName("invite_close");
     engine::Node* p = getPanel();
     addLabel(p, text(R::string::invitation), 19, engine::Vec2(panel.width / 2, 204), kGold, true);

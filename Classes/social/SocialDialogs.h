@@ -18,7 +18,8 @@ class Label;
 }
 class HallLayer;
 
-// Tabs "social_tab_friends/messages/gifts/search"; close "social_close";
+// Tabs "friends_tab_friends/messages/gifts/search", the shown tab's list
+// "dialog_friends/messages/gifts/search"; close "dialog_close";
 // friends: "social_edit", "friend_gift_<row>", "friend_write_<row>",
 // "friend_delete_<row>"; messages: "message_system", "message_open_<row>",
 // "message_delete_<row>"; gifts: "gift_open_<row>", "gift_sendback_<row>";
@@ -95,7 +96,8 @@ private:
     bool searchedOnce_ = false;
 };
 
-// "msg_field", "msg_send", "msg_close"; the shown lines "msg_line_<i>", oldest first.
+// "dialog_private_message": "msg_field", "msg_send", "msg_close"; the shown
+// lines "msg_line_<i>", oldest first.
 class PrivateMsgDialog : public HallDialog {
 public:
     static constexpr int LINES = 8;
@@ -125,7 +127,7 @@ private:
     bool system_ = false;
 };
 
-// "friend_accept", "friend_refuse".
+// "dialog_add_friend": "friend_accept", "friend_refuse", "friend_close".
 class AddFriendDialog : public HallDialog {
 public:
     static engine::RefPtr<AddFriendDialog> create();
@@ -144,7 +146,7 @@ private:
     UIButton* refuse_ = nullptr;
 };
 
-// "invite_join", "invite_later".
+// "dialog_private_invite": "invite_join", "invite_later", "invite_close".
 class PrivateInviteDialog : public HallDialog {
 public:
     static engine::RefPtr<PrivateInviteDialog> create();

@@ -23,6 +23,7 @@ const std::vector<TourEntry>& tourEntries() {
         {"lobby", "friends", {"lobby_friends"}, "dialog_friends", {"dialog_close"}},
         {"lobby", "messages", {"lobby_friends", "friends_tab_messages"}, "dialog_messages", {"dialog_close"}},
         {"lobby", "gifts", {"lobby_friends", "friends_tab_gifts"}, "dialog_gifts", {"dialog_close"}},
+        {"lobby", "search", {"lobby_friends", "friends_tab_search"}, "dialog_search", {"dialog_close"}},
         // The shop.
         {"shop", "", {"lobby_shop"}, "shop_back", {"shop_back"}},
         // The table, from play now.
@@ -35,6 +36,7 @@ const std::vector<TourEntry>& tourEntries() {
         // Built elsewhere; missing until they land.
         {"championship", "", {"desk_item_1"}, "championship_back", {"championship_back"}},
         {"private_rooms", "", {"desk_item_2"}, "private_back", {"private_back"}},
+        {"private_rooms", "create", {"private_create"}, "dialog_create_room", {"create_close"}},
         {"sit_and_go", "", {"desk_item_4"}, "sng_back", {"sng_back"}},
     };
     return entries;

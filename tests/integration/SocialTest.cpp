@@ -146,7 +146,7 @@ TEST(SocialTest, FriendsGiftsMessagesAndAPrivateRoomBetweenTwoClients) {
     tapNode(h, social()->getRows()[0].action);
     ASSERT_TRUE(h.stepUntil([bUid] { return SocialManager::getInstance()->findFriend(bUid)->getGiftSent(); }));
     ASSERT_TRUE(b->ok("tap lobby_friends"));
-    ASSERT_TRUE(b->ok("tap social_tab_gifts"));
+    ASSERT_TRUE(b->ok("tap friends_tab_gifts"));
     ASSERT_TRUE(b->ok("wait gift_open_0 120")) << b->transcript();
     ASSERT_TRUE(b->ok("tap gift_open_0"));
     ASSERT_TRUE(b->ok("gone gift_open_0 60"));
@@ -169,12 +169,12 @@ TEST(SocialTest, FriendsGiftsMessagesAndAPrivateRoomBetweenTwoClients) {
         return c && !c->getMsgs().empty();
     }));
     const auto readOnB = [&b] {
-        EXPECT_TRUE(b->ok("tap social_tab_messages"));
+        EXPECT_TRUE(b->ok("tap friends_tab_messages"));
         EXPECT_TRUE(b->ok("wait message_open_1 120")) << b->transcript();
         EXPECT_TRUE(b->ok("tap message_open_1"));
         return b->ask("text msg_line_0");
     };
-    ASSERT_TRUE(b->ok("tap social_close"));
+    ASSERT_TRUE(b->ok("tap dialog_close"));
     ASSERT_TRUE(b->ok("tap lobby_friends"));
     EXPECT_NE(readOnB().find(kThai), std::string::npos);
     EXPECT_EQ(b->quit(), 0) << b->transcript();
@@ -183,7 +183,7 @@ TEST(SocialTest, FriendsGiftsMessagesAndAPrivateRoomBetweenTwoClients) {
     ASSERT_TRUE(b->ok("tap lobby_friends"));
     EXPECT_NE(readOnB().find(kThai), std::string::npos) << "kept over the restart";
     ASSERT_TRUE(b->ok("tap msg_close"));
-    ASSERT_TRUE(b->ok("tap social_close"));
+    ASSERT_TRUE(b->ok("tap dialog_close"));
 
     // --- 4. A opens a room with a password and invites B; a hand is played ---------------
     tapNode(h, msg->getCloseButton());
