@@ -31,6 +31,7 @@
 #include "rewards/ShopManager.h"
 #include "rewards/SpecialOfferManager.h"
 #include "social/BlacklistManager.h"
+#include "social/SocialWiring.h"
 #include "table/ChatManager.h"
 #include "table/GameModel.h"
 #include "table/GiftManager.h"
@@ -188,6 +189,7 @@ void ClientWiring::wire() {
         [](const std::vector<std::string>& uids) { UserModel::getInstance()->loadPlayerData(uids); });
 
     reward_wiring::wire();
+    social_wiring::wire();
     ChargeIdsConfig::getInstance()->initChargeIdData();
     wireConfigAndFlags();
     GatewayLinks gatewayLinks = GatewayLinks::defaults();

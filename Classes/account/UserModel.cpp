@@ -6,10 +6,12 @@
 #include "common/ServerInterfaces.h"
 #include "engine/Log.h"
 #include "host/HostCalls.h"
+#include "lobby/HallManager.h"
 #include "minigames/lottery/LotteryManager.h"
 #include "minigames/slot/SlotManager.h"
 #include "net/gateway/Command.h"
 #include "net/gateway/RequestController.h"
+#include "social/FriendModel.h"
 #include "storage/LocalDataManager.h"
 #include "table/GameModel.h"
 #include "table/MainGameManager.h"
@@ -77,6 +79,8 @@ void UserModel::loadUserInfoAfterGame() { send(F::FUNCTION_SYNC_AFTERDESK, argLi
 void UserModel::loadUIChange() { send(F::FUNCTION_LOAD_COVERSHOW, JSONNode::array()); }
 
 void UserModel::report(int64_t userId) { send(F::FUNCTION_REPORT, argList({std::to_string(userId)})); }
+
+void UserModel::searchUser(const std::string& text) { send(F::FUNCTION_SEARCH_USER, argList({text})); }
 
 void UserModel::loadPlayerData(const std::vector<std::string>& uids) {
     if (uids.empty()) return;
@@ -163,6 +167,8 @@ void UserModel::requestFailed(Command* command) {
         SlotManager::getInstance()->slotRequestFailed();
     } else if (method == F::FUNCTION_LOTTERY) {
         LotteryManager::getInstance()->lotteryRequestFailed();
+    } else if (method == F::FUNCTION_SEARCH_USER) {
+        HallManager::getInstance()->searchUserFail();
     }
     // Other failures are ignored: a name or icon changed locally stays changed.
 }
@@ -177,6 +183,7 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_REFRESH_JACKPOT) responseRefreshJackpot(result);
     else if (method == F::FUNCTION_LOTTERY) LotteryManager::getInstance()->lotteryReply(result);
     else if (method == F::FUNCTION_CHANGE_NAME) responseChangeName(result);
+    else if (method == F::FUNCTION_SEARCH_USER) FriendModel::readSearchResult(result);
 }
 
 void UserModel::responsePlayerData(const JSONNode& result) {

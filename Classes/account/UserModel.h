@@ -33,6 +33,9 @@ public:
     void loadUserInfoAfterGame();
     void loadUIChange();
     void report(int64_t userId);
+    // Players by part of a name, a bound e-mail or an id; the reply goes to
+    // the social lists (FriendModel::readSearchResult).
+    void searchUser(const std::string& text);
     // Profiles of the other players at the table, by uid as decimal text.
     // The reply is a list of entries, one per known player:
     //   [uid, name, icon, Facebook id, tournament rank, honour, wins, losses,

@@ -473,6 +473,10 @@ void HallLayer::keyBackClicked() {
     if (links.slotDialogVisible() || links.lotteryDialogVisible() || isNotificationLoadingVisible() ||
         anyOwnDialogVisible())
         return;
+    // The social dialogs take the back key themselves.
+    if (links.socialDialogVisible() || links.addFriendDialogVisible() || links.inviteDialogVisible() ||
+        HallManager::getInstance()->getIsPrivateMsgDialogVisible())
+        return;
     getNotification()->setStyleExitGame();
     getNotification()->show();
 }

@@ -220,6 +220,30 @@ public:
     void switchEmailDialogTab(int tab);
     void retryEmailLogin();
     void hideEmailLogin();
+    // --- friends, gifts, messages, invitations (defined in social/HallSocial.cpp) ---
+    void sendGift(int64_t uid);
+    void sendback(int64_t uid);
+    void openGift(int64_t uid);
+    void giftSendSuccess(int64_t uid);
+    void giftOpenSuccess(int64_t uid);
+    void giftSendFailed(int64_t uid);
+    void giftOpenFailed(int64_t uid);
+    void searchUser(const std::string& name);
+    void searchUserFail();
+    void addFriend(int64_t uid);
+    void addFriendSuccess(int64_t uid);
+    void addFriendFail(int64_t uid);
+    void delFriend(int64_t uid);
+    void delFriendSuccess(int64_t uid);
+    void acceptAddFriend();
+    void refuseAddFriend();
+    void sendPrivateMessage(int64_t uid, const std::string& text);
+    void msgSendSuccess(int64_t uid, const std::string& text);
+    void msgSendFailed(int64_t uid);
+    void msgReceived(int64_t uid);
+    void delMsg(int64_t uid);
+    void showMsgDialogByUID(int64_t uid);
+    void showMsgDialogForSys();
 
     size_t getNotificationQueueSize() const { return notifications_.size(); }
     size_t getChipChangeQueueSize() const { return chipChanges_.size(); }

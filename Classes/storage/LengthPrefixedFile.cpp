@@ -38,8 +38,9 @@ bool readAll(int fd, char* out, size_t n) {
 
 }  // namespace
 
-std::string LengthPrefixedFile::encode(const nlohmann::json& value) {
-    const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+
+std::string encodeText(std::string_view text) {
     const uint32_t n = static_cast<uint32_t>(text.size() + 1);
     std::string bytes;
     bytes.reserve(4 + n);
@@ -49,6 +50,12 @@ std::string LengthPrefixedFile::encode(const nlohmann::json& value) {
     bytes += text;
     bytes.push_back('\0');
     return bytes;
+}
+
+}  // namespace
+
+std::string LengthPrefixedFile::encode(const nlohmann::json& value) {
+    return encodeText(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<nlohmann::json> LengthPrefixedFile::decode(std::string_view bytes,
@@ -83,7 +90,11 @@ std::optional<nlohmann::json> LengthPrefixedFile::decode(std::string_view bytes,
 
 bool LengthPrefixedFile::write(const std::string& path, const nlohmann::json& value,
                                const std::string& tempPath) {
-    const std::string bytes = encode(value);
+    return writeText(path, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), tempPath);
+}
+
+bool LengthPrefixedFile::writeText(const std::string& path, std::string_view text, const std::string& tempPath) {
+    const std::string bytes = encodeText(text);
     if (bytes.size() - 4 > kMaxTextBytes) {
         ENGINE_LOG_WARN(kTag, "not writing %s: %zu bytes is too long", path.c_str(), bytes.size());
         return false;

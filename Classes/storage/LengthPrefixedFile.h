@@ -35,6 +35,8 @@ public:
     // Empty `tempPath`: `path` followed by "_temp".
     static bool write(const std::string& path, const nlohmann::json& value,
                       const std::string& tempPath = {});
+    // The same for an already compact JSON text.
+    static bool writeText(const std::string& path, std::string_view text, const std::string& tempPath = {});
     // nullopt when the file is missing or damaged.
     static std::optional<nlohmann::json> read(const std::string& path);
 };

@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kTag = "STORAGE";
 
 std::optional<int64_t> conversationId(const std::string& name) {
-    if (name.empty()) {
+    // Only the canonical decimal form names a conversation: "007" is not
+    // conversation 7, and 0 is nobody.
+    if (name.empty() || name[0] == '0') {
         return std::nullopt;
     }
     for (char c : name) {
@@ -27,6 +29,14 @@ std::optional<int64_t> conversationId(const std::string& name) {
         return std::nullopt;  // too many digits for an id
     }
     return id;
+}
+
+// A file written by another program may hold any number of messages.
+template <class Json>
+void keepNewest(Json& messages) {
+    if (messages.size() > MessageFiles::MAX_MESSAGES) {
+        messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(MessageFiles::MAX_MESSAGES));
+    }
 }
 
 }  // namespace
@@ -64,18 +74,37 @@ std::vector<MessageFiles::Conversation> MessageFiles::readAll(int64_t userId) {
             ENGINE_LOG_WARN(kTag, "skipping unreadable message file %s", name.c_str());
             continue;
         }
+        if (!messages->is_array()) {
+            ENGINE_LOG_WARN(kTag, "skipping message file %s: not a list of messages", name.c_str());
+            continue;
+        }
+        keepNewest(*messages);
         conversations.push_back(Conversation{*other, std::move(*messages)});
     }
     return conversations;
 }
 
 bool MessageFiles::write(int64_t userId, int64_t otherUserId, const nlohmann::json& messages) {
-    if (userId <= 0) {
+    return write(userId, otherUserId, nlohmann::ordered_json(messages));
+}
+
+bool MessageFiles::write(int64_t userId, int64_t otherUserId, const nlohmann::ordered_json& messages) {
+    if (userId <= 0 || otherUserId <= 0) {
         return false;
     }
+    // Checked before anything reaches the disk: a conversation is a list,
+    // and no more than its newest messages are kept.
+    if (!messages.is_array()) {
+        ENGINE_LOG_WARN(kTag, "not writing conversation %lld: not a list of messages",
+                        static_cast<long long>(otherUserId));
+        return false;
+    }
+    nlohmann::ordered_json bounded = messages;
+    keepNewest(bounded);
     const std::string folder = folderFor(userId);
     engine::FileUtils::getInstance()->createDirectory(folder, 0775);
-    return LengthPrefixedFile::write(fileFor(userId, otherUserId), messages);
+    return LengthPrefixedFile::writeText(fileFor(userId, otherUserId),
+                                         bounded.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void MessageFiles::remove(int64_t userId, int64_t otherUserId) {

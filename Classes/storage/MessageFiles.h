@@ -14,6 +14,9 @@
 
 class MessageFiles {
 public:
+    // A conversation keeps its newest messages only, on reading and writing.
+    static constexpr size_t MAX_MESSAGES = 30;
+
     struct Conversation {
         int64_t otherUserId = 0;
         nlohmann::json messages;
@@ -25,11 +28,16 @@ public:
 
     // Every stored conversation, in file-name order. Creates the folder
     // (mode 0775) when missing. A name that is not all decimal digits is not
-    // a conversation (a leftover "12_temp" is skipped); a file that cannot
-    // be read is logged and skipped.
+    // a conversation (a leftover "12_temp" is skipped), nor is a name with a
+    // leading zero ("007" is not 7); a file that cannot be read or does not
+    // hold a list is logged and skipped. Each keeps its newest MAX_MESSAGES.
     static std::vector<Conversation> readAll(int64_t userId);
 
+    // Refuses a value that is not a list and a non-positive id; keeps the
+    // newest MAX_MESSAGES. The ordered form keeps each message's members in
+    // the order given.
     static bool write(int64_t userId, int64_t otherUserId, const nlohmann::json& messages);
+    static bool write(int64_t userId, int64_t otherUserId, const nlohmann::ordered_json& messages);
     // Removes the file and its "_temp" companion.
     static void remove(int64_t userId, int64_t otherUserId);
 };

@@ -527,8 +527,14 @@ void MainGameManager::sngResultReceived(int32_t event, int32_t bonus) {
     sngResReceived_ = true;
 }
 
-// Joining continues in the join flow.
-void MainGameManager::joinDeskSuccess() {}
+// A private desk was joined: the seats of the desk left behind go, and the
+// join is over, so a later "not in desk" ping no longer resends it.
+void MainGameManager::joinDeskSuccess() {
+    if (!isPrivateMode()) return;
+    getTableViews()->hideLoading();
+    PlayerManager::getInstance()->clearAllPlayers();
+    getTableLinks()->setPrivateJoin(false);
+}
 
 // ---------------------------------------------------------------- completion callbacks
 

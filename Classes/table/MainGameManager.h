@@ -116,6 +116,7 @@ public:
     // range leaves the game mode as it was.
     void checkGameMode(int32_t deskType);
     bool isSngMode() const { return gameMode_ == 4 || gameMode_ == 5; }
+    bool isPrivateMode() const { return gameMode_ == 6; }
     bool isChampionshipGame() const { return gameMode_ == 5; }
     // Card back 1 to 6, chosen by the small blind.
     int getPokerBackID() const { return pokerBackID_; }
@@ -191,6 +192,15 @@ public:
     bool sendGiftToCurPlayer(int32_t giftId);
     bool sendGiftToAll(int32_t giftId);
     void addCurPlayer();
+    // Once per table frame, when no friend-request dialog is open: the front
+    // friend request, else the front acceptance (shown once), else - when no
+    // invitation dialog is open - the front invitation, which becomes
+    // GameModel's pending invitation and leaves the queue
+    // (social/TableSocial.cpp).
+    void updateAddFriendRequests();
+    // The profile's add-friend button: not for the own place, a player
+    // already asked, or a friend.
+    bool canAddCurPlayer();
     void blockCurPlayer();
     void unblockCurPlayer();
     void reportCurPlayer();

@@ -10,6 +10,8 @@
 #include "engine/Log.h"
 #include "rewards/MissionManager.h"
 #include "social/BlacklistManager.h"
+#include "social/FriendModel.h"
+#include "social/SocialManager.h"
 #include "table/ChatManager.h"
 #include "table/GameModel.h"
 #include "table/GiftManager.h"
@@ -145,12 +147,19 @@ Player* MainGameManager::getCurInfoPlayer() {
 void MainGameManager::addCurPlayer() {
     Player* p = getCurInfoPlayer();
     if (p == nullptr) return;
+    if (!canAddCurPlayer()) return;
     p->setAddRequestSent(true);
-    GameModel::getInstance()->sendAddFriend(p->getPlayerUID());
+    FriendModel::getInstance()->addFriendInGame(p->getPlayerUID());
     if (MainGameLayer* layer = tableLayer()) {
         layer->showAddRequestSent();
         layer->hideMaingameSocial();
     }
+}
+
+bool MainGameManager::canAddCurPlayer() {
+    const Player* p = getCurInfoPlayer();
+    return p != nullptr && infoIndex_ != kLocal && !p->getAddRequestSent() &&
+           !SocialManager::getInstance()->isFriend(p->getPlayerUID());
 }
 
 void MainGameManager::blockCurPlayer() {

@@ -70,6 +70,8 @@ void MainGameViews::cleanUpLayer() {
     if (MainGameLayer* table = layer()) table->cleanUp();
 }
 
+void MainGameViews::showPendingFriendRequests() { MainGameManager::getInstance()->updateAddFriendRequests(); }
+
 void MainGameViews::setGameOverDark(bool dark) {
     MainGameLayer* table = layer();
     if (!table) return;

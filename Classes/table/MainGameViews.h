@@ -21,6 +21,7 @@ public:
     engine::Vec2 boardCardPlace(int i) const override;
     void setTableBackground(int backId) override;
     void cleanUpLayer() override;
+    void showPendingFriendRequests() override;
 
     void setGameOverDark(bool dark) override;
     void hideInfoBar() override;

@@ -11,6 +11,7 @@
 #include "net/transfer/DynamicImage.h"
 #include "engine/Sprite.h"
 #include "social/BlacklistManager.h"
+#include "social/SocialManager.h"
 #include "table/MainGameManager.h"
 #include "table/Player.h"
 #include "table/PlayerManager.h"
@@ -221,7 +222,8 @@ void SocialPanel::refreshProfile() {
                      PokerUtil::getCareerWinStr(p->getPlayerCareerWin()) + "\n" +
                      PokerUtil::getBiggestWinStr(p->getPlayerBiggestWin()));
     const bool self = index_ == PlayerManager::kLocalIndex;
-    addFriend_->setEnabled(!self && !p->getAddRequestSent());
+    addFriend_->setEnabled(!self && !p->getAddRequestSent() &&
+                           !SocialManager::getInstance()->isFriend(p->getPlayerUID()));
     gift_->setEnabled(true);
     block_->setEnabled(!self);
     const bool blocked = BlacklistManager::getInstance()->isPlayerChatBlocked(p->getPlayerUID());

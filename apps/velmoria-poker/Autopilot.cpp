@@ -130,4 +130,42 @@ bool Driver::tap(const std::string& name) {
     return true;
 }
 
+int Driver::closeAutoShown(double quietSeconds, double limitSeconds) {
+    // Each dialog with its own close button: a lobby dialog's "dialog_close"
+    // is only taken under the dialog it belongs to.
+    static const std::pair<const char*, const char*> kAutoShown[] = {
+        {"avatar_dialog", "avatar_close"},       {"name_dialog", "name_close"},
+        {"poster_dialog", "poster_close"},       {"dialog_daily_reward", "dialog_close"},
+        {"dialog_daily_offer", "dialog_close"}, {"dialog_bankruptcy", "dialog_close"},
+    };
+    int closed = 0;
+    long quiet = 0;
+    const long quietFrames = framesFor(quietSeconds);
+    for (long n = framesFor(limitSeconds); n > 0 && quiet < quietFrames && !stopped_; --n) {
+        const engine::Node* close = nullptr;
+        const char* shownDialog = nullptr;
+        if (settled()) {
+            for (const auto& [dialog, button] : kAutoShown) {
+                if (engine::Node* d = find(dialog); d && (close = findUnder(d, button))) {
+                    shownDialog = dialog;
+                    break;
+                }
+            }
+        }
+        if (close == nullptr) {
+            ++quiet;
+            frame();
+            continue;
+        }
+        autopilot::tap(close);
+        ++closed;
+        quiet = 0;
+        frame();
+        // A closing dialog lets touches through to what lies under it: no
+        // second tap until it is gone.
+        gone(shownDialog, 5);
+    }
+    return closed;
+}
+
 }  // namespace autopilot

@@ -55,6 +55,10 @@ public:
     // Once settled, taps the shown node NAME and runs a frame so the touch is
     // delivered; false when there is none.
     bool tap(const std::string& name);
+    // Closes the dialogs the lobby shows by itself after a sign-in (avatar,
+    // name, poster, the sign-in rewards) until none has shown for `quietSeconds`
+    // or `limitSeconds` passed; returns how many it closed.
+    int closeAutoShown(double quietSeconds, double limitSeconds);
     bool stopped() const { return stopped_; }
     long framesRun() const { return framesRun_; }
 

@@ -187,8 +187,13 @@ AutoplayResult Autoplay::run() {
     if (!reachLobby(driver_)) {
         result.failure = "no lobby";
     } else {
-        driver_.tap("desk_item_0");
-        if (!driver_.wait("bet_fold", kScreenSeconds)) result.failure = "no table after play now";
+        // A dialog shown by itself (a late poster) takes the touch: close it and try again.
+        for (int attempt = 0; attempt < 3 && !find("bet_fold"); ++attempt) {
+            driver_.closeAutoShown(3, 60);
+            driver_.tap("desk_item_0");
+            driver_.wait("bet_fold", kScreenSeconds);
+        }
+        if (!find("bet_fold")) result.failure = "no table after play now";
     }
     if (result.failure.empty() && play(result) && !leaveTable()) result.failure = "could not leave the table";
     result.hands = played_;

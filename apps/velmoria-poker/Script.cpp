@@ -64,6 +64,10 @@ bool Script::execute(const std::string& line) {
         write_("ok");
         return false;
     }
+    if (cmd == "dismiss") {
+        write_("ok " + std::to_string(driver_.closeAutoShown(3, 60)));
+        return true;
+    }
     if (cmd == "frames") {
         double n = 0;
         if (!number(word(line, pos), n)) return write_("error usage frames N"), true;

@@ -54,6 +54,8 @@ static const engine::Node* findAny(const std::string& names) {
 
 bool Tour::openEntry(const TourEntry& e, double seconds) {
     if (e.open.empty()) return driver_.wait(e.waitFor, kByItselfSeconds);
+    // One that shows by itself late (after its own entry) would take the touches.
+    driver_.closeAutoShown(0.25, 5);
     driver_.settle();
     if (findAny(e.open.front()) == nullptr) return false;  // not built (or not offered) here
     for (const std::string& name : e.open) {

@@ -10,6 +10,10 @@ const std::vector<TourEntry>& tourEntries() {
         // The lobby; the sign-in rewards show by themselves on a later day's
         // first sign-in, the bankruptcy help when the chips ran out.
         {"lobby", "", {}, "desk_item_0", {}},
+        // A first sign-in's avatar and name choice, then the poster of the day.
+        {"lobby", "avatar", {}, "avatar_dialog", {"avatar_close"}},
+        {"lobby", "name", {}, "name_dialog", {"name_close"}},
+        {"lobby", "poster", {}, "poster_dialog", {"poster_close"}},
         {"lobby", "daily_reward", {}, "dialog_daily_reward", {"dialog_close"}},
         {"lobby", "daily_offer", {}, "dialog_daily_offer", {"dialog_close"}},
         {"lobby", "bankruptcy", {}, "dialog_bankruptcy", {"dialog_close"}},
@@ -19,11 +23,13 @@ const std::vector<TourEntry>& tourEntries() {
         {"lobby", "promotion", {"lobby_promotion"}, "dialog_promotion", {"dialog_close"}},
         {"lobby", "exchange_code", {"lobby_exchange"}, "dialog_exchange_code", {"dialog_close"}},
         {"lobby", "select_casino", {"desk_item_3"}, "dialog_select_casino", {kBackKey}},
-        {"lobby", "profile", {"lobby_avatar"}, "dialog_avatar", {"dialog_close"}},
-        {"lobby", "settings", {"lobby_settings"}, "dialog_settings", {"dialog_close"}},
+        {"lobby", "profile", {"lobby_avatar"}, "avatar_dialog", {"avatar_close"}},
+        {"lobby", "name_edit", {"lobby_name_edit"}, "name_dialog", {"name_close"}},
+        {"lobby", "settings", {"lobby_settings"}, "settings_dialog", {"settings_close"}},
         {"lobby", "friends", {"lobby_friends"}, "dialog_friends", {"dialog_close"}},
         {"lobby", "messages", {"lobby_friends", "friends_tab_messages"}, "dialog_messages", {"dialog_close"}},
         {"lobby", "gifts", {"lobby_friends", "friends_tab_gifts"}, "dialog_gifts", {"dialog_close"}},
+        {"lobby", "search", {"lobby_friends", "friends_tab_search"}, "dialog_search", {"dialog_close"}},
         // The shop.
         {"shop", "", {"lobby_shop|lobby_shop_offer"}, "shop_back", {"shop_back"}},
         // The table, from play now.
@@ -36,6 +42,7 @@ const std::vector<TourEntry>& tourEntries() {
         // Built elsewhere; missing until they land.
         {"championship", "", {"desk_item_1"}, "championship_back", {"championship_back"}},
         {"private_rooms", "", {"desk_item_2"}, "private_back", {"private_back"}},
+        {"private_rooms", "create", {"private_create"}, "dialog_create_room", {"create_close"}},
         {"sit_and_go", "", {"desk_item_4"}, "sng_back", {"sng_back"}},
     };
     return entries;

@@ -55,7 +55,9 @@ TEST(AppTourTest, EveryScreenAndDialogReportedIsAPictureOnTheIndexPage) {
     // What this build has for sure.
     EXPECT_GE(screens, 3) << tourLine;  // lobby, shop, table
     EXPECT_GE(dialogs, 8) << tourLine;
-    for (const char* built : {"lobby-slot", "lobby-lottery", "lobby-missions", "table-chat", "table-records"})
+    for (const char* built : {"lobby-slot", "lobby-lottery", "lobby-missions", "table-chat", "table-records",
+                              "lobby-friends", "lobby-messages", "lobby-gifts", "lobby-search", "private_rooms",
+                              "private_rooms-create"})
         EXPECT_EQ(missing.find(built), std::string::npos) << built << " is built: " << tourLine;
 
     std::ifstream indexFile(shots + "/index.html");

@@ -25,26 +25,14 @@ using namespace e2e;
 // The links this run meets whose owners are not built yet, sorted.
 // Update this list when an area lands (and wire its links in ClientWiring).
 const std::vector<std::string> kNotBuiltYet = {
-    "AddFriendDialog::isVisible",
     "Analytics::start",
     "ChampionshipManager::getCurrentChampionshipId",
     "ChampionshipManager::getShowChampionshipBtn",
     "ChampionshipManager::loadConfig",
     "ChampionshipManager::setTicketCountLeft",
     "ChampionshipManager::setTicketTimeLeft",
-    "FriendManager::setFriends",
-    "GiftManager::loadGifts",
     "HallLayer::applySettings",
     "IAPManager::update",
-    "MessageManager::hasNewMsg",
-    "MessageManager::readMsgFromLocal",
-    "MessageManager::setNeedUpdate",
-    "MessageManager::setSysMessages",
-    "SocialDialog::refreshIfMarked",
-    "SocialManager::hasFrontFriendRequest",
-    "SocialManager::hasFrontInvitation",
-    "SocialManager::hasNewGift",
-    "SocialManager::refresh",
 };
 
 // Met or not depending on how the hand went for the player (a win, a loss,
