@@ -165,6 +165,8 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_SLOT) SlotManager::getInstance()->slotReply(result);
     else if (method == F::FUNCTION_REFRESH_JACKPOT) responseRefreshJackpot(result);
     else if (method == F::FUNCTION_LOTTERY) LotteryManager::getInstance()->lotteryReply(result);
+    else if (method == F::FUNCTION_LOAD_TOURNAMENT_CFG) responseLoadChampionshipCfg(result);
+    else if (method == F::FUNCTION_LOAD_TOURNAMENT_RESULT) responseLoadChampionshipResult(result);
 }
 
 void UserModel::responsePlayerData(const JSONNode& result) {
