@@ -24,11 +24,6 @@ using namespace e2e;
 const std::vector<std::string> kNotBuiltYet = {
     "AddFriendDialog::isVisible",
     "Analytics::start",
-    "ChampionshipManager::getCurrentChampionshipId",
-    "ChampionshipManager::getShowChampionshipBtn",
-    "ChampionshipManager::loadConfig",
-    "ChampionshipManager::setTicketCountLeft",
-    "ChampionshipManager::setTicketTimeLeft",
     "FriendManager::setFriends",
     "GiftManager::loadGifts",
     "HallLayer::applySettings",
