@@ -11,6 +11,7 @@
 #include "common/TextureConstants.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
 #include "net/transfer/DynamicImage.h"
@@ -375,6 +376,8 @@ void ChampionshipRankListTab::buildCells() {
         items_.push_back(item);
     }
     table_->reloadData();
+    // A new list starts at its first place.
+    table_->setContentOffset(table_->minContainerOffset());
 }
 
 engine::Size ChampionshipRankListTab::tableCellSizeForIndex(engine::TableView*, size_t) {
@@ -425,6 +428,11 @@ void ChampionShipLayer::initItems() {
         addChild(b, 3);
         return b.get();
     };
+    auto underline = engine::LayerColor::create(engine::Color4B(255, 214, 90, 255), 130, 4);
+    underline->setIgnoreAnchorPointForPosition(false);
+    underline->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    tabUnderline_ = underline.get();
+    addChild(underline, 4);
     infoTabBtn_ = tab(kInfoCaption, win.width / 2 - 85, 0, "tour_tab_info");
     rankTabBtn_ = tab(text(R::string::top_ranks), win.width / 2 + 85, 1, "tour_tab_ranks");
 
@@ -487,6 +495,8 @@ void ChampionShipLayer::showTab(int tab) {
     ranks_->setVisible(tab == 1);
     infoTabBtn_->setEnabled(tab != 0);
     rankTabBtn_->setEnabled(tab != 1);
+    const UIButton* shown = tab == 0 ? infoTabBtn_ : rankTabBtn_;
+    tabUnderline_->setPosition(shown->getPositionX(), kTabTop - 14);
 }
 
 bool ChampionShipLayer::isRankTabShown() const { return ranks_->isVisible(); }

@@ -214,6 +214,7 @@ private:
     ChampionshipRankListTab* ranks_ = nullptr;
     UIButton* infoTabBtn_ = nullptr;
     UIButton* rankTabBtn_ = nullptr;
+    engine::Node* tabUnderline_ = nullptr;
     ChampionshipHelpDialog* help_ = nullptr;
     ChampionshipRewardDialog* reward_ = nullptr;
     ChampionshipScoreDialog* score_ = nullptr;

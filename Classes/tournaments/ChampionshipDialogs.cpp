@@ -54,8 +54,8 @@ bool ChampionshipHelpDialog::initHelpDialog() {
     // Left: the introduction and the points per place; right: the scoring,
     // the rewards and the schedule.
     intro_ = addText(panel, "", 13, engine::Vec2(half / 2 + 10, PANEL_SIZE.height - 72), half - 50);
-    places_ = addText(panel, "", 13, engine::Vec2(half / 2 - 40, 170), 80, engine::TextHAlignment::Right);
-    points_ = addText(panel, "", 13, engine::Vec2(half / 2 + 50, 170), 110, engine::TextHAlignment::Left);
+    places_ = addText(panel, "", 13, engine::Vec2(half / 2 - 50, 170), 60, engine::TextHAlignment::Right);
+    points_ = addText(panel, "", 13, engine::Vec2(half / 2 + 55, 170), 120, engine::TextHAlignment::Left);
     points_->setColor(kGold);
     scoring_ = addText(panel, "", 13, engine::Vec2(half + half / 2 - 10, PANEL_SIZE.height - 72), half - 50);
     rewards_ = addText(panel, "", 13, engine::Vec2(half + half / 2 - 10, 220), half - 80);

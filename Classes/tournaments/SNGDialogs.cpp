@@ -71,16 +71,16 @@ bool SNGBuyinDialog::initSNGDialog() {
     getCloseButton()->setName("sng_close");
     engine::Node* panel = getPanel();
     const float midX = PANEL_SIZE.width / 2;
-    addLabel(panel, kTitle, 24, engine::Vec2(midX, PANEL_SIZE.height - 32), kGold);
-    hint_ = addLabel(panel, text(R::string::play_more_sit_and_go), 14, engine::Vec2(midX, PANEL_SIZE.height - 66),
+    addLabel(panel, kTitle, 24, engine::Vec2(midX, PANEL_SIZE.height - 28), kGold);
+    hint_ = addLabel(panel, text(R::string::play_more_sit_and_go), 13, engine::Vec2(midX, PANEL_SIZE.height - 64),
                      kPale, PANEL_SIZE.width - 100);
 
     auto chipIcon = engine::Sprite::create(hall::CHIP_ICON);
     chipIcon->setContentSize(engine::Size(24, 24));
-    chipIcon->setPosition(midX - 80, 286);
+    chipIcon->setPosition(midX - 80, 272);
     panel->addChild(chipIcon, 1);
-    chips_ = addLabel(panel, "", 17, engine::Vec2(midX + 10, 286));
-    cost_ = addLabel(panel, "", 26, engine::Vec2(midX, 244), kGold);
+    chips_ = addLabel(panel, "", 17, engine::Vec2(midX + 10, 272));
+    cost_ = addLabel(panel, "", 26, engine::Vec2(midX, 234), kGold);
 
     auto bar = engine::Sprite::create(hall::BUYIN_BAR);
     bar->setContentSize(engine::Size(BAR_WIDTH + 8, 18));

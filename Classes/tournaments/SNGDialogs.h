@@ -27,7 +27,7 @@ public:
     static constexpr engine::Size PANEL_SIZE{580, 380};
     static constexpr float BAR_LEFT = 110;
     static constexpr float BAR_WIDTH = 360;
-    static constexpr float BAR_Y = 196;
+    static constexpr float BAR_Y = 188;
     static constexpr float THUMB_SIZE = 40;
     static constexpr float SLIDER_SLACK = 20;
     static constexpr const char* NODE_NAME = "sng_buyin_dialog";

@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <string>
 
+#include <ctime>
+#include <memory>
+
 #include "ShotSupport.h"
+#include "host/HostBridge.h"
+#include "host/HostPlatform.h"
 #include "app/NotificationDialog.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -31,6 +36,20 @@ namespace {
 void usage() { std::fprintf(stderr, "usage: tournament-shots [--out DIR] [--scale S]\n"); }
 
 constexpr int32_t kNow = 1'767'000'000;
+
+// The host's date texts (the rules show the schedule), in UTC.
+class DateHost : public HostPlatform {
+public:
+    std::optional<std::string> invoke(std::string_view, std::string_view method, std::string_view arg) override {
+        if (method != "getDateFormatNormal") return std::nullopt;
+        const std::time_t t = static_cast<std::time_t>(std::stoll(std::string(arg)));
+        std::tm tm{};
+        gmtime_r(&t, &tm);
+        char out[32];
+        std::strftime(out, sizeof out, "%d/%m/%Y %H:%M", &tm);
+        return std::string(out);
+    }
+};
 
 JSONNode config(int startIn, int endIn) {
     JSONNode scores = JSONNode::array({1000, 600, 400, 300, 200, 150, 100, 80, 60, 40});
@@ -72,6 +91,7 @@ int main(int argc, char** argv) {
     desks->addDeskConfig(new DeskConfig(12002, 100000, 100000, 0.f, 10000));
     desks->addDeskConfig(new DeskConfig(12003, 5'000'000, 5'000'000, 0.f, 500'000));
     tournament_wiring::wire();
+    HostBridge::setHost(std::make_shared<DateHost>());
     RequestController::getInstance()->setServerTime(kNow);
 
     ChampionshipManager* tour = ChampionshipManager::getInstance();
@@ -107,6 +127,13 @@ int main(int argc, char** argv) {
     ok &= shots.shoot(*scene, "championship_join");
     screen->showTab(1);
     ok &= shots.shoot(*scene, "championship_ranks_live");
+    auto toEnd = [&] {
+        engine::TableView* table = tour->getChampionshipLayer()->getRankTab()->getTableView();
+        table->setContentOffset(table->maxContainerOffset());
+        engine::testing::runFrames(1);
+    };
+    toEnd();
+    ok &= shots.shoot(*scene, "championship_ranks_live_end");
     screen->showTab(0);
     user->setUserMoney(20'000);
     engine::testing::runFrames(2);
@@ -143,6 +170,8 @@ int main(int argc, char** argv) {
     screen->showTab(1);
     engine::testing::runFrames(1);
     ok &= shots.shoot(*scene, "championship_ranks_counted");
+    toEnd();
+    ok &= shots.shoot(*scene, "championship_ranks_counted_end");
     tour->leaveChampionship();
     tour->cleanLayer();
 

@@ -62,7 +62,7 @@ void ribbon(cairo_t* cr, double cx, double top, double r, Colour a, Colour b) {
     }
 }
 
-// A medal with its place; `over` adds a laurel ring and the ribbon.
+// A medal with its place, on a ribbon or without, with a laurel ring or without.
 void medal(cairo_t* cr, int place, bool withRibbon, bool laurel, double w, double h) {
     const double s = std::min(w, h);
     const double cx = w / 2;
@@ -148,7 +148,7 @@ PictureSize tournamentPictureSize(const ArtInfo& info) {
 void tournamentPicture(cairo_t* cr, const ArtInfo& info, double w, double h) {
     if (info.label == "backdrop") backdrop(cr, w, h);
     else if (info.label == "result") medal(cr, info.number, true, info.number <= 3, w, h);
-    else if (info.label == "over") medal(cr, info.number, false, true, w, h);
+    else if (info.label == "over") medal(cr, info.number, true, false, w, h);
     else medal(cr, info.number, false, false, w, h);
 }
 
