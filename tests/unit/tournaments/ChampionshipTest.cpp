@@ -418,3 +418,18 @@ TEST_F(ChampionshipTest, BackKeyLeavesForTheLobbyAndResetForgetsEverything) {
     EXPECT_TRUE(tour()->getChampionshipScoreList().empty());
     EXPECT_EQ(tour()->getCurrentChampionshipId(), -1);
 }
+
+TEST_F(ChampionshipTest, ChipChangesReRunTheTicketRule) {
+    configureRunning();
+    tour()->setTicketCountLeft(1);
+    user()->setUserMoney(499);
+    enterScreen();
+    EXPECT_FALSE(info()->getJoinButton()->isEnabled());
+    user()->setUserMoney(500);
+    engine::testing::runFrames(1);
+    EXPECT_TRUE(info()->getJoinButton()->isEnabled()) << "chips = price";
+    EXPECT_EQ(info()->getChipsLabel()->getString(), PokerUtil::getChipStr(500));
+    user()->setUserMoney(499);
+    engine::testing::runFrames(1);
+    EXPECT_FALSE(info()->getJoinButton()->isEnabled());
+}
