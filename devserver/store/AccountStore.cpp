@@ -703,7 +703,7 @@ bool AccountStore::recordHand(int64_t handId, const std::vector<HandLine>& lines
             ok = false;
             break;
         }
-        ok = impl_->handRow(handId, l.userId, l.net) && impl_->handStats(l.userId, l.net, l.experience);
+        ok = impl_->handRow(handId, l.userId, l.tournamentChips ? 0 : l.net) && impl_->handStats(l.userId, l.net, l.experience);
         ++rows;
     }
     if (ok) ok = tx.commit();

@@ -112,6 +112,9 @@ public:
         int64_t userId = 0;
         int64_t net = 0;
         int32_t experience = 0;
+        // Played with tournament chips: counts in the career figures, not in
+        // the money a desk owes back.
+        bool tournamentChips = false;
     };
     bool recordHand(int64_t handId, const std::vector<HandLine>& lines);
     // Test hook: the next recordHand fails after writing `rows` rows (as a

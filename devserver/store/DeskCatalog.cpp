@@ -48,6 +48,14 @@ std::vector<DeskSpec> build() {
         d.startingStack = 1'500;
         all.push_back(d);
     }
+    DeskSpec champ;
+    champ.deskType = kChampionshipDeskType;
+    champ.minBuyIn = 1'000;
+    champ.maxBuyIn = 1'000;
+    champ.fee = 100;
+    champ.smallBlind = 10;
+    champ.startingStack = 1'500;
+    all.push_back(champ);
     std::sort(all.begin(), all.end(), [](const DeskSpec& a, const DeskSpec& b) { return a.deskType < b.deskType; });
     return all;
 }

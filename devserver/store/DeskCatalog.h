@@ -5,7 +5,8 @@
 //
 // Desk types: 10001-10006 normal nine seats, 10101-10106 normal five seats,
 // 10201-10206 fast nine seats, 10301-10306 fast five seats (stake level n is the
-// last digit), 11001 private room, 12001 and up the sit-and-go levels.
+// last digit), 11001 private room, 12001 and up the sit-and-go levels, 13001
+// the championship's tables (its buy-in and fee are the stored championship's).
 #include <cstdint>
 #include <vector>
 
@@ -33,5 +34,7 @@ const DeskSpec* findDesk(int32_t deskType);
 constexpr int kStakeLevels = 6;
 constexpr int32_t kPrivateDeskType = 11001;
 constexpr int32_t kFirstSitAndGoType = 12001;
+constexpr int32_t kLastSitAndGoType = 12500;
+constexpr int32_t kChampionshipDeskType = 13001;
 
 }  // namespace devserver

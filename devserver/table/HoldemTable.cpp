@@ -113,6 +113,13 @@ int HoldemTable::previousSeat(int from, bool (HoldemTable::*pred)(int) const) co
     return -1;
 }
 
+bool HoldemTable::setBlinds(int64_t smallBlind, int64_t bigBlind) {
+    if (running_ || smallBlind <= 0 || bigBlind < smallBlind) return false;
+    config_.smallBlind = smallBlind;
+    config_.bigBlind = bigBlind;
+    return true;
+}
+
 bool HoldemTable::canStartHand() const {
     if (running_) return false;
     int n = 0;

@@ -163,6 +163,9 @@ public:
     // Adds chips to a seat not in the running hand (buy-in). False otherwise.
     bool addChips(int seat, int64_t amount);
 
+    // Tournaments raise the blinds between hands. False while a hand runs.
+    bool setBlinds(int64_t smallBlind, int64_t bigBlind);
+
     bool canStartHand() const;
     bool startHand(int64_t nowMs);
     bool handRunning() const { return running_; }

@@ -278,6 +278,8 @@ void encodeBuyinBroadcast(mina::IOBuffer& out, int64_t uid, int8_t seat, int64_t
 
 void encodeUserEvent(mina::IOBuffer& out, int32_t event) { Frame(out, code::kUserEvent).i32(event); }
 
+void encodeSngResult(mina::IOBuffer& out, int32_t place, int32_t bonus) { Frame(out, code::kSngResult).i32(place).i32(bonus); }
+
 void encodeFestivalCollect(mina::IOBuffer& out, int32_t deskNum, int32_t hand, int64_t userId, int8_t seat,
                            int32_t itemId) {
     Frame(out, code::kFestivalCollect).i32(deskNum).i32(hand).i64(userId).i8(seat).i32(itemId);

@@ -52,6 +52,7 @@ constexpr int32_t kNextPlayer = 17002;
 constexpr int32_t kUserChip = 20002;
 constexpr int32_t kDataRefresh = 24003;
 constexpr int32_t kUserEvent = 25001;
+constexpr int32_t kSngResult = 26002;
 constexpr int32_t kFestivalCollect = 29002;
 constexpr int32_t kHoleCard = 30001;
 constexpr int32_t kDeskInfo = 40002;
@@ -67,6 +68,7 @@ namespace error {
 constexpr int32_t kDeskFull = 30002;
 constexpr int32_t kWrongPassword = 30004;
 constexpr int32_t kDeskGone = 30005;
+constexpr int32_t kTourWrongTime = 30006;
 constexpr int32_t kSessionInvalid = 40001;
 constexpr int32_t kJoinFailed = 50001;
 }  // namespace error
@@ -76,6 +78,7 @@ namespace quit_reason {
 constexpr int32_t kConfirmed = 0;
 constexpr int32_t kRemoved = 1;
 constexpr int32_t kInactive = 3;
+constexpr int32_t kTourOver = 10;
 constexpr int32_t kServerInvalid = 11;
 }  // namespace quit_reason
 
@@ -207,6 +210,8 @@ void encodeGiftBroadcast(mina::IOBuffer& out, int64_t fromUid, int8_t fromSeat, 
 void encodeGiftResponse(mina::IOBuffer& out, int32_t price);
 void encodeBuyinBroadcast(mina::IOBuffer& out, int64_t uid, int8_t seat, int64_t handChip);
 void encodeUserEvent(mina::IOBuffer& out, int32_t event);
+// A tournament place and its prize (26002).
+void encodeSngResult(mina::IOBuffer& out, int32_t place, int32_t bonus);
 // A festival item dropped to the winner of that desk's hand.
 void encodeFestivalCollect(mina::IOBuffer& out, int32_t deskNum, int32_t hand, int64_t userId, int8_t seat,
                            int32_t itemId);

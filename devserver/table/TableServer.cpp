@@ -19,10 +19,12 @@
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/store/FlagBits.h"
 #include "devserver/store/MissionStore.h"
+#include "devserver/store/TournamentStore.h"
 #include "devserver/table/Evaluator.h"
 #include "devserver/table/Bot.h"
 #include "devserver/table/HoldemTable.h"
 #include "devserver/table/Protocol.h"
+#include "devserver/table/TournamentDesk.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "net/mina/IOBuffer.h"
@@ -310,13 +312,17 @@ public:
         // The (hand, street) whose first action was already paced.
         std::pair<int32_t, int8_t> pacedStreet{-1, -1};
         asio::steady_timer handTimer, actionTimer, botTimer, botJoinTimer;
+        // Set at tournament tables: their stacks are tournament chips.
+        std::unique_ptr<TournamentDesk> tour;
 
         wire::DeskPrefix prefix() const { return {deskNum, table.handNumber()}; }
     };
 
     Impl(AccountStore& store, TableServerOptions options)
-        : store_(store), options_(std::move(options)), acceptor_(io_) {
+        : store_(store), options_(std::move(options)), tours_(store_), acceptor_(io_), championshipTimer_(io_) {
         script_ = parseCards(options_.scriptedDeck);
+        // Tournament entries an earlier run left without a place are refunded.
+        tours_.refundOpenEntries();
         // Stacks an earlier run could not settle go back before anyone sits
         // down, and hand numbers continue so no result is overwritten.
         store_.recoverDeskStacks();
@@ -360,6 +366,7 @@ public:
         host_ = host;
         port_ = acceptor_.local_endpoint().port();
         accept();
+        armChampionshipCheck();
         work_.emplace(asio::make_work_guard(io_));
         std::lock_guard<std::mutex> lock(loopMutex_);
         thread_ = std::thread([this] {
@@ -475,7 +482,10 @@ public:
             Stats s;
             s.desks = static_cast<int>(desks_.size());
             s.connections = static_cast<int>(conns_.size());
-            for (const auto& [num, d] : desks_) s.chipsOnTables += d->table.chipsOnTable();
+            for (const auto& [num, d] : desks_)
+                if (!d->tour) s.chipsOnTables += d->table.chipsOnTable();
+            for (const auto& [num, d] : desks_) s.tournamentDesks += d->tour ? 1 : 0;
+            s.tournamentsFinished = tournamentsFinished_;
             s.feesTaken = feesClosed_;
             for (const auto& [num, d] : desks_) s.feesTaken += d->table.feesTaken();
             s.handsPlayed = handsPlayed_;
@@ -526,7 +536,14 @@ private:
         int64_t now = nowMs();
         std::vector<std::shared_ptr<Desk>> desks;
         for (auto& [num, d] : desks_) desks.push_back(d);
+        championshipTimer_.cancel();
         for (auto& d : desks) {
+            if (d->tour) {
+                // Cut short: the places are paid; tournament chips never reach an account.
+                cutShortTournament(*d);
+                removeTournamentPlayers(*d, -1);
+                continue;
+            }
             if (d->table.handRunning()) {
                 ENGINE_LOG_INFO(kTag, "desk %d: hand %d settled at shutdown, bets returned", d->deskNum,
                                 d->table.handNumber());
@@ -768,6 +785,10 @@ private:
             std::lock_guard<std::mutex> lock(sharedMutex_);
             auto it = expected_.find(uid);
             if (it != expected_.end()) type = it->second;
+        }
+        if (isTournamentType(type)) {
+            joinTournament(c, q, type);
+            return;
         }
         const DeskSpec* kind = findDesk(type);
         if (!kind || type == kPrivateDeskType || type >= kFirstSitAndGoType) {
@@ -1040,10 +1061,11 @@ private:
             if (uid == 0) continue;
             // Only bots are left when a desk closes during play.
             int64_t back = d.table.removePlayer(s, now);
-            if (back > 0) store_.returnFromDesk(uid, back);
+            if (back > 0 && !d.tour) store_.returnFromDesk(uid, back);
             Member* m = member(uid);
             if (m && m->bot) freeBots_.push_back(uid);
-            members_.erase(uid);
+            // A player who quit a tournament table may sit at another desk by now.
+            if (m && m->desk == &d) members_.erase(uid);
             d.seatUser[s] = 0;
         }
         feesClosed_ += d.table.feesTaken();
@@ -1169,6 +1191,10 @@ private:
     void leave(int64_t uid, int32_t reason, bool notify) {
         Member* m = member(uid);
         if (!m) return;
+        if (m->desk->tour) {
+            leaveTournament(uid, reason, notify);
+            return;
+        }
         std::shared_ptr<Desk> keep = m->desk->shared_from_this();
         Desk& d = *keep;
         int seat = m->seat;
@@ -1200,7 +1226,7 @@ private:
         for (int64_t uid : d.seatUser) {
             if (uid == 0 || uid == except) continue;
             Member* m = member(uid);
-            if (!m || m->bot) continue;
+            if (!m || m->bot || m->desk != &d) continue;
             if (auto c = m->conn.lock()) c->send(bytes);
         }
     }
@@ -1333,7 +1359,8 @@ private:
                 ended = *x;
             } else if (auto* x = std::get_if<ev::TimedOut>(&e)) {
                 Member* m = member(x->playerId);
-                if (m && !m->bot && x->consecutive >= options_.kickAfterTimeouts) m->kick = true;
+                // Tournament players who time out are folded and blinded, never removed.
+                if (m && !m->bot && !d.tour && x->consecutive >= options_.kickAfterTimeouts) m->kick = true;
             }
         }
         if (ended) afterHand(d, *ended);
@@ -1384,9 +1411,17 @@ private:
         ++handsPlayed_;
         int64_t handId = ++handSeq_;
         std::vector<AccountStore::HandLine> lines;
-        for (const SeatResult& r : end.results) lines.push_back({r.playerId, r.net, 1});
+        for (const SeatResult& r : end.results) lines.push_back({r.playerId, r.net, 1, d.tour != nullptr});
         if (!store_.recordHand(handId, lines)) {
+            if (d.tour) {
+                voidTournamentHand(d, end, handId);
+                return;
+            }
             voidUnrecordedHand(d, end, handId);
+            return;
+        }
+        if (d.tour) {
+            tournamentAfterHand(d, end);
             return;
         }
         std::vector<wire::RefreshRecord> records;
@@ -1484,15 +1519,24 @@ private:
     }
 
     void scheduleHand(Desk& d) {
-        if (d.closed || d.handArmed || d.table.handRunning() || !d.table.canStartHand() || humanCount(d) == 0) return;
+        if (d.closed || d.handArmed || d.table.handRunning() || !d.table.canStartHand()) return;
+        if (d.tour ? !d.tour->running() : humanCount(d) == 0) return;
         d.handArmed = true;
         arm(d, d.handTimer, options_.handPauseMs, [this](Desk& desk) {
             desk.handArmed = false;
+            if (desk.tour) {
+                startTournamentHand(desk);
+                return;
+            }
             if (humanCount(desk) > 0 && desk.table.startHand(nowMs())) pump(desk);
         });
     }
 
     void scheduleBotJoin(Desk& d) {
+        if (d.tour) {
+            scheduleTournamentBots(d);
+            return;
+        }
         if (options_.botsPerDesk <= 0 || d.isPrivate || d.closed || d.botJoinArmed) return;
         if (humanCount(d) == 0 || botCount(d) >= options_.botsPerDesk || d.table.freeSeats() == 0) return;
         d.botJoinArmed = true;
@@ -1522,6 +1566,12 @@ private:
         d.botTimer.cancel();
         if (!d.table.handRunning() || d.table.toAct() < 0) return;
         int seat = d.table.toAct();
+        if (d.tour && d.tour->away(d.table.seat(seat).playerId)) {
+            // Quit the tournament: acted for at once, as a time-out would.
+            const int32_t hand = d.table.handNumber();
+            arm(d, d.botTimer, 0, [this, seat, hand](Desk& desk) { actForAway(desk, seat, hand); });
+            return;
+        }
         Member* m = member(d.table.seat(seat).playerId);
         if (m && m->bot) {
             int32_t hand = d.table.handNumber();
@@ -1542,12 +1592,16 @@ private:
         });
     }
 
+#include "devserver/table/TableServerTournaments.inc"
+
     AccountStore& store_;
     TableServerOptions options_;
+    TournamentStore tours_;
     std::vector<CardIndex> script_;
     asio::io_context io_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     asio::ip::tcp::acceptor acceptor_;
+    asio::steady_timer championshipTimer_;
     std::thread thread_;
     std::atomic<std::thread::id> loopThread_{};
     std::mutex loopMutex_;    // guards running_ against start and stop
@@ -1578,6 +1632,7 @@ private:
     int64_t botSeq_ = 0;
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;
+    int64_t tournamentsFinished_ = 0;
 
     // Any thread.
     std::mutex sharedMutex_;
@@ -1600,6 +1655,8 @@ void TableServer::assignSeat(int64_t userId, int seat) { impl_->assignSeat(userI
 void TableServer::leaveDesk(int64_t userId) { impl_->leaveDesk(userId); }
 std::optional<TableServer::Sitting> TableServer::sittingOf(int64_t userId) { return impl_->sittingOf(userId); }
 TableServer::Stats TableServer::stats() { return impl_->stats(); }
+bool TableServer::endChampionship() { return impl_->endChampionship(); }
+void TableServer::closeEndedChampionships() { impl_->closeEndedChampionships(); }
 std::vector<InvitationInfo> TableServer::invitationsFor(int64_t userId) { return impl_->invitationsFor(userId); }
 std::vector<std::pair<int64_t, int64_t>> TableServer::takeFriendRequests() { return impl_->takeFriendRequests(); }
 

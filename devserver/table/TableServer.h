@@ -59,6 +59,14 @@ struct TableServerOptions {
     // first item in use.
     bool festivalScripted = false;
     int64_t botMoney = 1'000'000'000;
+
+    // Tournament tables (sit-and-go levels, championship; TOURNAMENTS.md).
+    // Bots take every free seat of a waiting table this long after a player
+    // sat down (negative: never).
+    int tournamentBotDelayMs = 5000;
+    int tournamentHandsPerLevel = 10;  // hands before the blinds rise
+    // How often the loop looks for a championship whose window has ended.
+    int championshipCheckMs = 1000;
 };
 
 struct InvitationInfo {
@@ -109,6 +117,13 @@ public:
     // Scripted mode: the seat the user takes at the next desk they join.
     void assignSeat(int64_t userId, int seat);
 
+    // Championship test hooks. endChampionship ends the open championship's
+    // window now and closes it at once (tables cut short and paid, ranks and
+    // rewards, reason 10 to the players seated); false when none is open.
+    // closeEndedChampionships runs the periodic check now. Both return when done.
+    bool endChampionship();
+    void closeEndedChampionships();
+
     struct Stats {
         int desks = 0;
         int connections = 0;
@@ -121,6 +136,8 @@ public:
         int64_t giftsRefused = 0;     // gifts not paid (unknown gift, absent target, short money)
         int64_t giftsPaid = 0;        // chips paid for gifts; they leave the game
         int64_t festivalDrops = 0;    // festival items dropped to winners
+        int64_t tournamentsFinished = 0;
+        int tournamentDesks = 0;      // open tournament tables (their chips are not money)
     };
     Stats stats();
 

@@ -1,6 +1,6 @@
 // Commands the client sends right after signing in and from its account
 // screens: the batch load, the seasonal cover, avatar changes, push
-// registration, private desks and championship tickets.
+// registration and private desks.
 #include <cstdint>
 #include <string>
 
@@ -17,8 +17,6 @@ namespace {
 
 constexpr size_t kBatchElements = 32;
 constexpr int kBuiltInAvatars = 7;
-constexpr int64_t kTicketPrice = 2000;
-constexpr int kNoMoney = 1;
 constexpr int kNoTableServer = 3;
 
 Json batchLoad(CommandContext& ctx, const Json&) {
@@ -55,6 +53,7 @@ Json batchLoad(CommandContext& ctx, const Json&) {
     reply[30] = Json::array();    // coin poster: none
     reply[31] = Json::array();    // web-link poster: none
     fillRewardElements(ctx, reply);
+    fillTournamentElements(ctx, reply);
     return reply;
 }
 
@@ -80,12 +79,6 @@ Json createDesk(CommandContext& ctx, const Json& args) {
     return Json::array({0, host, port});
 }
 
-// [0, money, tickets left] after buying one ticket; [1] without the money.
-Json buyTicket(CommandContext& ctx, const Json&) {
-    if (!ctx.store.adjustMoney(ctx.userId, -kTicketPrice, "championship ticket")) return Json::array({kNoMoney});
-    return Json::array({0, ctx.store.money(ctx.userId), 1});
-}
-
 }  // namespace
 
 void registerAccountCommands(CommandRegistry& r) {
@@ -94,7 +87,6 @@ void registerAccountCommands(CommandRegistry& r) {
     r.add("User.php", "changeUserIcon", changeUserIcon);
     r.add("User.php", "savejpushid", [](CommandContext&, const Json&) { return Json::array({0}); });
     r.add("Game.php", "createDesk", createDesk);
-    r.add("Game.php", "buyTournamentTicket3", buyTicket);
 }
 
 }  // namespace devserver

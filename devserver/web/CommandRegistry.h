@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -63,5 +64,11 @@ void fillRewardElements(CommandContext& ctx, Json& reply);
 void registerMissionCommands(CommandRegistry& registry);
 Json missionListsJson(CommandContext& ctx);
 Json collectInfoJson(CommandContext& ctx);
+// The championship's configuration, results and tickets (TournamentCommands.cpp),
+// the batch-load elements 6 and 18 (ticket seconds and tickets left), and the
+// game-server choice of a championship desk type (none for other types).
+void registerTournamentCommands(CommandRegistry& registry);
+void fillTournamentElements(CommandContext& ctx, Json& reply);
+std::optional<Json> championshipChoice(CommandContext& ctx, int32_t deskType, const std::string& host, int port);
 
 }  // namespace devserver

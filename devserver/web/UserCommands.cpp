@@ -47,6 +47,7 @@ Json choseGameServer(CommandContext& ctx, const Json& args) {
     }
     const auto [host, port] = ctx.server.tableServer();
     if (host.empty() || port <= 0) return Json::array({kJoinNoTableServer});
+    if (auto champ = championshipChoice(ctx, static_cast<int32_t>(type), host, port)) return *champ;
     const int64_t money = ctx.store.money(ctx.userId);
     if (type == 0) {
         const DeskSpec* d = quickSeatDesk(money);
@@ -116,6 +117,7 @@ void registerBuiltInCommands(CommandRegistry& r) {
     registerMinigameCommands(r);
     registerConfigCommands(r);
     registerRewardCommands(r);
+    registerTournamentCommands(r);
 }
 
 }  // namespace devserver

@@ -124,6 +124,7 @@ TEST_F(WebServerTest, LoginListsTheDeskCatalogueEntryForEntry) {
         for (int32_t level = 1; level <= 6; ++level) expected.push_back(base + level);
     expected.push_back(11001);
     for (int32_t type = 12001; type <= 12005; ++type) expected.push_back(type);
+    expected.push_back(13001);  // the championship's tables
     EXPECT_EQ(types, expected);
 }
 

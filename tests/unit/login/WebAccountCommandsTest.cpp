@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/TournamentStore.h"
 #include "devserver/web/FormEncoding.h"
 #include "devserver/web/WebServer.h"
+#include "engine/Clock.h"
 
 namespace {
 
@@ -102,6 +104,9 @@ TEST_F(WebAccountCommandsTest, RecordCommandsAnswerInTheShapesTheClientReads) {
 
     EXPECT_EQ(command("User.php", "report", Json::array({"12"})), Json::array({0}));
 
+    EXPECT_EQ(command("Game.php", "buyTournamentTicket3", Json::array()), Json::array({30006}))
+        << "no championship is open";
+    devserver::TournamentStore(*store_).scheduleChampionship(engine::clock().wallMillis() / 1000 - 1, 3600);
     const int64_t before = store_->money(userId_);
     const Json ticket = command("Game.php", "buyTournamentTicket3", Json::array());
     ASSERT_EQ(ticket[0], 0);
