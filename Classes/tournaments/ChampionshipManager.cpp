@@ -31,12 +31,7 @@ ChampionshipManager::Links& ChampionshipManager::links() {
 
 ChampionshipManager* ChampionshipManager::getInstance() {
     // Never released: the engine node outlives every screen.
-    static ChampionshipManager* instance = [] {
-        auto* m = new ChampionshipManager();
-        m->init();
-        m->retain();
-        return m;
-    }();
+    static ChampionshipManager* instance = engine::adoptRef(new ChampionshipManager()).leak();
     return instance;
 }
 
