@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include <pthread.h>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/TournamentStore.h"
 #include "devserver/table/TableServer.h"
 #include "devserver/web/WebServer.h"
 
@@ -28,12 +30,16 @@ struct Args {
     int streetPauseMs = 2200;
     uint64_t seed = 0;
     bool seedGiven = false;
+    // A championship starting this many seconds from now (unset: none is scheduled).
+    long long championshipIn = -1;
+    long long championshipSeconds = 3600;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-devserver [--host ADDR] [--table-port N] [--web-port N] [--db FILE]\n"
-                 "                          [--bots N] [--bot-think-ms MS] [--street-pause-ms MS] [--seed S]\n");
+                 "                          [--bots N] [--bot-think-ms MS] [--street-pause-ms MS] [--seed S]\n"
+                 "                          [--championship-in SECONDS] [--championship-seconds SECONDS]\n");
 }
 
 bool parseNumber(const char* text, long long min, long long max, long long* out) {
@@ -69,6 +75,10 @@ bool parse(int argc, char** argv, Args* a) {
             a->botThinkMs = static_cast<int>(n);
         } else if (k == "--street-pause-ms" && parseNumber(v, 0, 600000, &n)) {
             a->streetPauseMs = static_cast<int>(n);
+        } else if (k == "--championship-in" && parseNumber(v, 0, 365LL * 86400, &n)) {
+            a->championshipIn = n;
+        } else if (k == "--championship-seconds" && parseNumber(v, 1, 365LL * 86400, &n)) {
+            a->championshipSeconds = n;
         } else if (k == "--seed" && parseNumber(v, 0, INT64_MAX, &n)) {
             a->seed = static_cast<uint64_t>(n);
             a->seedGiven = true;
@@ -124,6 +134,12 @@ int main(int argc, char** argv) {
     if (!store) {
         std::fprintf(stderr, "cannot open the database %s\n", args.db.c_str());
         return 1;
+    }
+
+    if (args.championshipIn >= 0) {
+        const long long start = std::time(nullptr) + args.championshipIn;
+        devserver::TournamentStore(*store).scheduleChampionship(start, args.championshipSeconds);
+        std::printf("championship from %lld for %lld seconds\n", start, args.championshipSeconds);
     }
 
     devserver::TableServerOptions options;

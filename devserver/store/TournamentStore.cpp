@@ -74,8 +74,8 @@ CREATE TABLE IF NOT EXISTS championship_rewards (
 );
 )SQL";
 
-// Tournament and entry states.
-constexpr int64_t kOpen = 0;
+// Entry states (0: playing, written as a literal in the queries), and the
+// tournament's finished state (0: open).
 constexpr int64_t kPlaced = 1;
 constexpr int64_t kRefunded = 2;
 constexpr int64_t kFinished = 1;
@@ -282,23 +282,24 @@ bool TournamentStore::finish(int64_t tournamentId) {
 }
 
 int64_t TournamentStore::refundOpenEntries() {
-    int64_t total = 0;
-    std::vector<std::pair<int64_t, int64_t>> open;
+    struct Open {
+        int64_t tournament, user, paid;
+    };
+    std::vector<Open> open;
     store_.transact([&](Tx& tx) {
-        for (const Row& r : tx.rows("SELECT tournament_id, user_id FROM tournament_entries WHERE state = 0"))
-            open.emplace_back(i64(r[0]), i64(r[1]));
+        for (const Row& r : tx.rows("SELECT tournament_id, user_id, paid FROM tournament_entries WHERE state = 0"))
+            open.push_back({i64(r[0]), i64(r[1]), i64(r[2])});
         return false;
     });
+    int64_t total = 0;
     std::vector<int64_t> touched;
-    for (const auto& [tour, user] : open) {
-        const Audit before = audit(tour);
-        if (refundEntry(tour, user)) {
-            const Audit after = audit(tour);
-            total += after.refunds - before.refunds;
+    for (const Open& e : open) {
+        if (refundEntry(e.tournament, e.user)) {
+            total += e.paid;
             ENGINE_LOG_WARN(kTag, "tournament %lld: the unplaced entry of user %lld is refunded after an unsettled stop",
-                            static_cast<long long>(tour), static_cast<long long>(user));
+                            static_cast<long long>(e.tournament), static_cast<long long>(e.user));
         }
-        touched.push_back(tour);
+        touched.push_back(e.tournament);
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());

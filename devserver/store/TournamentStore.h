@@ -40,7 +40,7 @@ struct ChampionshipTerms {
     int64_t ticketSeconds = 3600;
     int64_t ticketPrice = 2'000;
     int32_t ticketMax = 3;
-    std::string poster = "post_tournament";
+    std::string poster;  // picture address; empty: no poster
     int64_t posterAt = 0;
     int32_t posterPriority = 1;
     bool counted = false;

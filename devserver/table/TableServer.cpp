@@ -975,6 +975,10 @@ private:
             return;
         }
         Desk& d = *m->desk;
+        if (d.tour) {  // tournament stacks are never bought again
+            sendError(c, wire::error::kJoinFailed);
+            return;
+        }
         const Seat& st = d.table.seat(m->seat);
         // The client buys in again only when its stack is gone.
         bool ok = q.chip > 0 && st.stack == 0 && m->pendingBuyIn == 0 && q.chip >= d.minBuyIn &&
@@ -1323,7 +1327,9 @@ private:
                 auto info = startInfo(d, *x);
                 broadcast(d, makeFrame([&](mina::IOBuffer& b) { wire::encodeDeskInfo(b, info); }));
             } else if (auto* x = std::get_if<ev::HoleCards>(&e)) {
-                sendTo(d.table.seat(x->seat).playerId, holeCardsFrame(d, x->seat));
+                // Not to a player who quit a tournament table and sits elsewhere now.
+                const int64_t owner = d.table.seat(x->seat).playerId;
+                if (Member* m = member(owner); m && m->desk == &d) sendTo(owner, holeCardsFrame(d, x->seat));
             } else if (auto* x = std::get_if<ev::NextPlayer>(&e)) {
                 broadcast(d, makeFrame([&](mina::IOBuffer& b) {
                               wire::encodeNextPlayer(b, d.prefix(), x->round, x->minRaise, x->roundChip,

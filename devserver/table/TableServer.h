@@ -4,7 +4,9 @@
 // hold'em rules of HoldemTable; money moves between the account store and the
 // desks (buy-in takes it in, leaving and shutdown give the stack back), so the
 // money of all accounts plus all stacks and pots stays constant apart from the
-// desks' cut (feesTaken).
+// desks' cut (feesTaken). Tournament tables (TOURNAMENTS.md) are the
+// exception: their entry is paid once through the tournament store and their
+// stacks are tournament chips that never return to an account.
 //
 // Every request but the keep-alive carries a user id and session id, checked
 // against the store once per connection and then kept bound to it in memory

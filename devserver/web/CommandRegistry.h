@@ -65,7 +65,8 @@ void registerMissionCommands(CommandRegistry& registry);
 Json missionListsJson(CommandContext& ctx);
 Json collectInfoJson(CommandContext& ctx);
 // The championship's configuration, results and tickets (TournamentCommands.cpp),
-// the batch-load elements 6 and 18 (ticket seconds and tickets left), and the
+// the batch-load elements 6 and 18 (ticket seconds and tickets left of the
+// championship shown), and the
 // game-server choice of a championship desk type (none for other types).
 void registerTournamentCommands(CommandRegistry& registry);
 void fillTournamentElements(CommandContext& ctx, Json& reply);

@@ -75,7 +75,7 @@ Json buyTournamentTicket(CommandContext& ctx, const Json&) {
 void fillTournamentElements(CommandContext& ctx, Json& reply) {
     TournamentStore tours(ctx.store);
     const int64_t now = nowSeconds();
-    const auto t = tours.openChampionship(now);
+    const auto t = tours.shownChampionship(now);
     if (!t || reply.size() < 19) return;
     reply[6] = tours.ticketSecondsLeft(t->id, ctx.userId, now);
     reply[18] = tours.ticketsLeft(t->id, ctx.userId);

@@ -1,6 +1,8 @@
 // The tournament rules of one table on their own: prizes, places, blinds.
 #include "devserver/table/TournamentDesk.h"
 
+#include "devserver/table/HoldemTable.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -134,4 +136,21 @@ TEST(TournamentDesk, BlindsRiseByLevel) {
     std::vector<int64_t> blinds;
     for (int i = 0; i < 7; ++i) blinds.push_back(t.nextHandSmallBlind());
     EXPECT_EQ(blinds, (std::vector<int64_t>{10, 10, 10, 15, 15, 15, 20}));
+}
+
+TEST(TournamentDesk, TheTableTakesNewBlindsOnlyBetweenHands) {
+    devserver::TableConfig cfg;
+    cfg.seats = 3;
+    cfg.smallBlind = 10;
+    cfg.bigBlind = 20;
+    devserver::HoldemTable table(cfg, 5);
+    table.seatPlayer(1, 1500);
+    table.seatPlayer(2, 1500);
+    EXPECT_FALSE(table.setBlinds(0, 20));
+    EXPECT_FALSE(table.setBlinds(30, 20));
+    ASSERT_TRUE(table.setBlinds(25, 50));
+    ASSERT_TRUE(table.startHand(0));
+    EXPECT_EQ(table.currentBet(), 50);
+    EXPECT_FALSE(table.setBlinds(50, 100)) << "not while a hand runs";
+    EXPECT_EQ(table.config().bigBlind, 50);
 }

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -27,7 +28,7 @@ using namespace devserver;
 namespace {
 
 constexpr int kWaitMs = 20000;
-constexpr int32_t kJoin = 80000, kQuit = 50000;
+constexpr int32_t kJoin = 80000, kQuit = 50000, kBuyin = 16000;
 constexpr int32_t kDeskInfo = 40002, kWinInfo = 60002, kRefresh = 24003, kSngResult = 26002, kQuitAnswer = 50003,
                   kError = 990001, kJoinAnswer = 80001;
 
@@ -126,13 +127,13 @@ protected:
     void TearDown() override {
         if (server_) server_->stop();
     }
-    void startServer(uint64_t seed = 7, int botDelayMs = 0) {
+    void startServer(uint64_t seed = 7, int botDelayMs = 0, int championshipCheckMs = 0) {
         TableServerOptions o;
         o.botThinkMs = 0;
         o.handPauseMs = 0;
         o.actionTimeoutMs = 5;  // the people here never act: they time out at once
         o.tournamentBotDelayMs = botDelayMs;
-        o.championshipCheckMs = 0;  // closed by the test hook only
+        o.championshipCheckMs = championshipCheckMs;  // 0: closed by the test hook only
         o.tournamentHandsPerLevel = 1;
         o.seed = seed;
         server_ = std::make_unique<TableServer>(*store_, o);
@@ -172,6 +173,7 @@ protected:
         for (int64_t b : store_->bots()) everyone.push_back(b);
         for (int64_t u : everyone) {
             EXPECT_EQ(store_->money(u), store_->loggedMoney(u, "")) << "user " << u;
+            EXPECT_EQ(store_->loggedMoney(u, "desk_"), 0) << "tournament chips never pass through a cash desk";
             entries -= store_->loggedMoney(u, "sng_entry");
             won += store_->loggedMoney(u, "sng_prize");
             back += store_->loggedMoney(u, "sng_refund");
@@ -203,12 +205,15 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
     std::vector<int64_t> blinds;
     int32_t lastHand = -1;
     std::vector<Frame> frames;
-    bool placed = false;
+    bool placed = false, refreshSeen = false;
     int32_t place = 0, bonus = -1;
     while (auto f = w->next()) {
         frames.push_back(*f);
         if (f->type == kDeskInfo && f->at(0, 1) == 1 && f->at(5, 4) != lastHand) {
             lastHand = static_cast<int32_t>(f->at(5, 4));
+            if (blinds.empty()) {
+                EXPECT_EQ(f->at(61, 1), 9) << "the first hand waits for a full table";
+            }
             if (blinds.size() < 3) blinds.push_back(f->at(21, 4));
         }
         if (f->type == kSngResult && !placed) {
@@ -221,8 +226,19 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
             while (i > 0 && frames[i].type == kSngResult) --i;
             EXPECT_EQ(frames[i].type, kWinInfo);
         }
+        if (f->type == kRefresh && !placed && !refreshSeen) {
+            // Profile money = account + stack: the stack is not in the account.
+            for (size_t n = 0, pos = 1; n < static_cast<size_t>(f->at(0, 1)); ++n, pos += 52) {
+                if (f->at(pos, 8) != p.id) continue;
+                refreshSeen = true;
+                const int64_t stack = f->at(pos + 9, 8) - store_->money(p.id);
+                EXPECT_GT(stack, 0);
+                EXPECT_LE(stack, 9 * 1500);
+            }
+        }
         if (f->type == kQuitAnswer) break;
     }
+    EXPECT_TRUE(refreshSeen);
     EXPECT_EQ(blinds, (std::vector<int64_t>{10, 15, 20}));
     ASSERT_TRUE(placed);
     ASSERT_FALSE(frames.empty());
@@ -242,7 +258,7 @@ TEST_F(TournamentServerTest, ASitAndGoFillsWithBotsPlaysOutAndPaysEachPlaceOnce)
     expectConserved({p.id});
 }
 
-TEST_F(TournamentServerTest, LeavingBeforeTheStartRefundsTheEntryAndClosesAnEmptyTable) {
+TEST_F(TournamentServerTest, NoRebuyAndLeavingBeforeTheStartRefundsTheEntryAndClosesAnEmptyTable) {
     startServer(7, 60'000);
     const Person p = person("early");
     server_->expectJoin(p.id, kFirstSitAndGoType + 1);
@@ -251,6 +267,9 @@ TEST_F(TournamentServerTest, LeavingBeforeTheStartRefundsTheEntryAndClosesAnEmpt
     w->until(kJoinAnswer);
     EXPECT_EQ(store_->money(p.id), 100'000 - 5500);
     EXPECT_EQ(server_->stats().tournamentDesks, 1);
+    w->request(kBuyin, {0, 0, 0, 0, 0, 0, 0x03, 0xE8});  // 1000 more chips: no re-buys
+    EXPECT_EQ(w->until(kError).back().at(0, 4), 50001);
+    EXPECT_EQ(store_->money(p.id), 100'000 - 5500);
     w->quit();
     const auto answer = w->until(kQuitAnswer).back();
     EXPECT_EQ(answer.at(0, 4), 0);
@@ -380,5 +399,109 @@ TEST_F(TournamentServerTest, TheChampionshipNeedsItsWindowAndATicketAndItsCloseC
     // After the window the table answers the wrong-time error.
     w->join(terms.buyIn + terms.fee);
     EXPECT_EQ(w->until(kError).back().at(0, 4), 30006);
+    expectConserved({p.id});
+}
+
+TEST_F(TournamentServerTest, AHandWhoseResultsCannotBeWrittenEndsTheTournamentOnTheStacksBeforeIt) {
+    startServer();
+    store_->failNextHandAfterRows(0);
+    const Person p = person("void");
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1100);
+    const auto frames = w->until(kQuitAnswer);
+    EXPECT_EQ(frames.back().at(0, 4), 11) << "server invalid";
+    int32_t place = 0, seat = -1;
+    for (const Frame& f : frames) {
+        if (f.type == kSngResult) place = static_cast<int32_t>(f.at(0, 4));
+        if (f.type == kJoinAnswer) continue;
+        if (f.type == kDeskInfo && seat < 0)  // the first desk state after the join lists the player
+            for (size_t i = 0, pos = 62; i < static_cast<size_t>(f.at(61, 1)); ++i, pos += 34)
+                if (f.at(pos, 8) == p.id) seat = static_cast<int>(f.at(pos + 8, 1));
+    }
+    ASSERT_GE(seat, 0);
+    EXPECT_EQ(place, seat + 1) << "equal stacks before the void hand: places by seat";
+    const auto a = tours_->audit(tours_->tournamentIds().at(0));
+    EXPECT_TRUE(a.finished);
+    EXPECT_EQ(a.places, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(a.prizes, 9000);
+    expectConserved({p.id});
+}
+
+TEST_F(TournamentServerTest, TheCloseCutsEveryChampionshipTableShortBeforeRanking) {
+    const int64_t champ = tours_->scheduleChampionship(now() - 1, 3600);
+    const auto terms = *tours_->championship(champ);
+    startServer(3, 0);
+    const Person a = person("a"), b = person("b");
+    std::vector<std::unique_ptr<Wire>> wires;
+    for (const Person& p : {a, b}) {
+        ASSERT_EQ(tours_->buyTicket(p.id, now()).code, TournamentStore::kOk);
+        server_->expectJoin(p.id, kChampionshipDeskType);
+        wires.push_back(wire(p));
+        wires.back()->join(terms.buyIn + terms.fee);
+        untilStarted(*wires.back());  // full at once: the second gets a table of its own
+    }
+    EXPECT_EQ(server_->stats().tournamentDesks, 2);
+    ASSERT_TRUE(server_->endChampionship());
+    std::map<int64_t, int64_t> prize;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const auto frames = wires[i]->until(kQuitAnswer);
+        EXPECT_EQ(frames.back().at(0, 4), 10);
+        for (const Frame& f : frames)
+            if (f.type == kSngResult) prize[i == 0 ? a.id : b.id] = f.at(4, 4);
+    }
+    EXPECT_EQ(prize.size(), 2u) << "each told its place before the close";
+    EXPECT_EQ(server_->stats().tournamentDesks, 0);
+    const auto rank = tours_->ranking(champ);
+    ASSERT_EQ(rank.size(), 2u);
+    for (const auto& r : rank) {
+        const int64_t reward = TournamentStore::rewardFor(terms.rewards, r.rank);
+        EXPECT_EQ(store_->money(r.userId), 100'000 - terms.ticketPrice - terms.buyIn - terms.fee + prize[r.userId] + reward);
+    }
+    expectConserved({a.id, b.id});
+}
+
+TEST_F(TournamentServerTest, APlayerWhoQuitARunningTableHearsOnlyTheTableJoinedNext) {
+    startServer(5, 0);
+    const Person p = person("hopper");
+    server_->expectJoin(p.id, kFirstSitAndGoType);
+    auto w = wire(p);
+    w->join(1100);
+    untilStarted(*w);
+    w->quit();
+    w->until(kQuitAnswer);
+    server_->expectJoin(p.id, kFirstSitAndGoType + 1);
+    w->join(5500);
+    w->until(kJoinAnswer);
+    const int64_t desk = w->until(kDeskInfo).back().at(1, 4);
+    // Desk messages start with their desk number; the desk state carries its own after one byte.
+    const std::set<int32_t> deskMessages = {10002, 17002, 20002, 29002, 30001, 50002, 60002, 70002};
+    int results = 0;
+    for (const Frame& f : w->until(kQuitAnswer)) {
+        if (f.type == kDeskInfo) {
+            EXPECT_EQ(f.at(1, 4), desk);
+        }
+        if (deskMessages.count(f.type)) {
+            EXPECT_EQ(f.at(0, 4), desk) << f.type;
+        }
+        if (f.type == kSngResult) ++results;
+    }
+    EXPECT_EQ(results, 1) << "its own place at the second table only";
+}
+
+TEST_F(TournamentServerTest, TheLoopClosesAChampionshipWhenItsWindowEnds) {
+    const int64_t champ = tours_->scheduleChampionship(now() - 1, 3);  // ends within seconds
+    const auto terms = *tours_->championship(champ);
+    startServer(9, 60'000, 50);
+    const Person p = person("late");
+    ASSERT_EQ(tours_->buyTicket(p.id, now()).code, TournamentStore::kOk);
+    server_->expectJoin(p.id, kChampionshipDeskType);
+    auto w = wire(p);
+    w->join(terms.buyIn + terms.fee);
+    w->until(kJoinAnswer);
+    const auto last = w->until(kQuitAnswer).back();
+    EXPECT_EQ(last.at(0, 4), 10);
+    EXPECT_EQ(last.at(4, 8), 100'000 - terms.ticketPrice) << "the table never filled: the entry is back";
+    EXPECT_TRUE(tours_->championship(champ)->counted);
     expectConserved({p.id});
 }
