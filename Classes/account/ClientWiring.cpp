@@ -42,6 +42,8 @@
 #include "table/PlayerManager.h"
 #include "table/RecordManager.h"
 #include "table/TableLinks.h"
+#include "tournaments/ChampionshipManager.h"
+#include "tournaments/TournamentWiring.h"
 
 namespace {
 
@@ -53,6 +55,13 @@ public:
     }
     void setQuitMoneyLoaded(bool loaded) override { HallManager::getInstance()->setQuitMoneyLoaded(loaded); }
     void addHallNotification(int id) override { HallManager::getInstance()->addNotification(id); }
+    void slideToChampionship(GameLayerSwitchObserver* from, int animationType) override {
+        ChampionshipManager::getInstance()->slideToChampionship(from, animationType);
+    }
+    void addChampionshipNotification(int id) override { ChampionshipManager::getInstance()->addNotification(id); }
+    int32_t getChampionshipScore(int32_t rank) override {
+        return ChampionshipManager::getInstance()->getChampionshipScore(rank);
+    }
     void loadUserInfoAfterGame() override { UserModel::getInstance()->loadUserInfoAfterGame(); }
     void slideToShop(GameLayerSwitchObserver* from, int animationType) override {
         ShopManager::getInstance()->slideToShop(from, animationType);
@@ -190,6 +199,7 @@ void ClientWiring::wire() {
 
     reward_wiring::wire();
     social_wiring::wire();
+    tournament_wiring::wire();
     ChargeIdsConfig::getInstance()->initChargeIdData();
     wireConfigAndFlags();
     GatewayLinks gatewayLinks = GatewayLinks::defaults();

@@ -184,6 +184,8 @@ void UserModel::processResult(const std::string& method, const JSONNode& result,
     else if (method == F::FUNCTION_LOTTERY) LotteryManager::getInstance()->lotteryReply(result);
     else if (method == F::FUNCTION_CHANGE_NAME) responseChangeName(result);
     else if (method == F::FUNCTION_SEARCH_USER) FriendModel::readSearchResult(result);
+    else if (method == F::FUNCTION_LOAD_TOURNAMENT_CFG) responseLoadChampionshipCfg(result);
+    else if (method == F::FUNCTION_LOAD_TOURNAMENT_RESULT) responseLoadChampionshipResult(result);
 }
 
 void UserModel::responsePlayerData(const JSONNode& result) {

@@ -51,6 +51,13 @@ public:
     void refreshJackpot();
     void lottery(int32_t type);
 
+    // The championship's configuration and results (replies parsed in
+    // tournaments/ChampionshipReplies.cpp).
+    void loadChampionshipCfg();
+    void loadChampionshipResult();
+    void responseLoadChampionshipCfg(const JSONNode& result);
+    void responseLoadChampionshipResult(const JSONNode& result);
+
     // The seasonal look is on while start < now < end (device clock).
     bool isUIChangeActive() const;
     // The pre-downloaded seasonal cover while the look is on, else empty.

@@ -14,10 +14,14 @@
 #include "lobby/PosterData.h"
 #include "minigames/lottery/LotteryManager.h"
 #include "minigames/slot/SlotManager.h"
+#include "privateroom/PrivateRoomLayer.h"
+#include "privateroom/PrivateRoomManager.h"
 #include "rewards/RewardDialogs.h"
 #include "rewards/ShopLayer.h"
 #include "rewards/ShopManager.h"
 #include "table/MainGameManager.h"
+#include "tournaments/ChampionShipLayer.h"
+#include "tournaments/ChampionshipManager.h"
 
 namespace auto_show_wiring {
 
@@ -47,6 +51,13 @@ void dropCachedLayers(bool keepRunning) {
     }
     ShopManager* shop = ShopManager::getInstance();
     if (drop(shop->getShopLayer())) shop->cleanLayer();
+    PrivateRoomManager* rooms = PrivateRoomManager::getInstance();
+    if (drop(rooms->getPrivateLayer())) {
+        rooms->leavePrivate();
+        rooms->cleanLayer();
+    }
+    ChampionshipManager* championship = ChampionshipManager::getInstance();
+    if (drop(championship->getChampionshipLayer())) championship->cleanLayer();
     MainGameManager* table = MainGameManager::getInstance();
     if (!keepRunning || !table->hasTableScene()) table->cleanLayer();
 }

@@ -22,14 +22,6 @@ void wire() {
     a.sysMessages = [](const JSONNode& list) { MessageManager::getInstance()->parseSysMessages(list); };
     a.loadGifts = [] { GiftModel::getInstance()->loadGifts(); };
     a.readStoredMessages = [] { MessageManager::getInstance()->readMsgFromLocal(); };
-    // A restart drops the private-room screen with the other cached ones.
-    const NamedLink<void()> dropOthers = a.dropCachedLayers;
-    a.dropCachedLayers = [dropOthers] {
-        if (dropOthers.isWired()) dropOthers();
-        PrivateRoomManager* rooms = PrivateRoomManager::getInstance();
-        rooms->leavePrivate();
-        rooms->cleanLayer();
-    };
 
     FlagModel::Actions& f = FlagModel::getInstance()->actions();
     f.loadInvite = [] { FriendModel::getInstance()->loadInvite(); };

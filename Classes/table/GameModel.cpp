@@ -227,6 +227,14 @@ void GameModel::responseCreateDesk(const JSONNode& r) {
 
 void GameModel::responseBuyTicket(const JSONNode& r) {
     const int32_t code = JSONHelper::optInt(r, 0, -1);
+    // An empty reply, or a success without its fields, is a failed purchase
+    // as far as the player can tell: the veil goes and the chips stay.
+    const size_t size = r.is_array() ? r.size() : 0;
+    if (size == 0 || (code == 0 && size < 3) || (code == 1102 && size < 2)) {
+        ENGINE_LOG_WARN(kTag, "ticket reply with %zu elements", size);
+        call(links().buyTicketFail, -1);
+        return;
+    }
     if (code == 0) {
         if (User* user = UserModel::getInstance()->getUser()) user->setUserMoney(JSONHelper::optInt64(r, 1));
     } else if (code != 1102) {

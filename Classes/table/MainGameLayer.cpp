@@ -308,6 +308,10 @@ void MainGameLayer::enterSuitTable(const std::string& textToShow, std::function<
 }
 
 void MainGameLayer::showSNGResDialog(int32_t rank, int32_t bonus) {
+    if (links().showSNGResult.isWired()) {
+        links().showSNGResult(this, rank, bonus);
+        return;
+    }
     if (engine::Label* line = firstLine(sngResultDialog_)) {
         line->setString(text(R::string::rank_number) + " " + std::to_string(rank) + "\n" +
                         text(R::string::reward) + " " + PokerUtil::getChipStr(bonus));

@@ -54,6 +54,8 @@ public:
         NamedLink<bool()> isSpecialOfferRunning{"SpecialOfferManager::isSpecialofferIng"};
         NamedLink<void()> startSpecialOffer{"SpecialOfferManager::startSpecialOffer"};
         NamedLink<void(MainGameLayer* layer)> showSpecialOfferDialog{"SpecialOfferDialog::show"};
+        // The sit-and-go result dialog over this table (the plain frame while unset).
+        NamedLink<void(MainGameLayer* layer, int32_t rank, int32_t bonus)> showSNGResult{"SNGResDialog::show"};
     };
     static Links& links();
 

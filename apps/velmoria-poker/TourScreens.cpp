@@ -22,6 +22,7 @@ const std::vector<TourEntry>& tourEntries() {
         {"lobby", "missions", {"lobby_missions"}, "dialog_missions", {"dialog_close"}},
         {"lobby", "promotion", {"lobby_promotion"}, "dialog_promotion", {"dialog_close"}},
         {"lobby", "exchange_code", {"lobby_exchange"}, "dialog_exchange_code", {"dialog_close"}},
+        {"lobby", "sit_and_go", {"desk_item_4"}, "sng_buyin_dialog", {"sng_close"}},
         {"lobby", "select_casino", {"desk_item_3"}, "dialog_select_casino", {kBackKey}},
         {"lobby", "profile", {"lobby_avatar"}, "avatar_dialog", {"avatar_close"}},
         {"lobby", "name_edit", {"lobby_name_edit"}, "name_dialog", {"name_close"}},
@@ -39,11 +40,11 @@ const std::vector<TourEntry>& tourEntries() {
         {"table", "profile", {"seat_4"}, "dialog_profile", {"dialog_close"}},
         {"table", "offer", {"table_offer"}, "dialog_offer", {"dialog_close"}},
         {"table", "exit", {"table_back"}, "notice_ok", {"notice_second"}},
-        // Built elsewhere; missing until they land.
-        {"championship", "", {"desk_item_1"}, "championship_back", {"championship_back"}},
+        // The championship and private-room screens.
+        {"championship", "", {"desk_item_1"}, "tour_back", {"tour_back"}},
+        {"championship", "rules", {"tour_help"}, "tour_help_close", {"tour_help_close"}},
         {"private_rooms", "", {"desk_item_2"}, "private_back", {"private_back"}},
         {"private_rooms", "create", {"private_create"}, "dialog_create_room", {"create_close"}},
-        {"sit_and_go", "", {"desk_item_4"}, "sng_back", {"sng_back"}},
     };
     return entries;
 }

@@ -26,11 +26,6 @@ using namespace e2e;
 // Update this list when an area lands (and wire its links in ClientWiring).
 const std::vector<std::string> kNotBuiltYet = {
     "Analytics::start",
-    "ChampionshipManager::getCurrentChampionshipId",
-    "ChampionshipManager::getShowChampionshipBtn",
-    "ChampionshipManager::loadConfig",
-    "ChampionshipManager::setTicketCountLeft",
-    "ChampionshipManager::setTicketTimeLeft",
     "HallLayer::applySettings",
     "IAPManager::update",
 };

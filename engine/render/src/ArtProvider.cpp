@@ -9,6 +9,7 @@
 #include "MinigameArt.h"
 #include "Procedural.h"
 #include "ShopArt.h"
+#include "TournamentArt.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -258,6 +259,7 @@ const char* artKindName(ArtKind kind) {
         case ArtKind::Bar: return "bar";
         case ArtKind::Minigame: return "minigame";
         case ArtKind::Shop: return "shop";
+        case ArtKind::Tournament: return "tournament";
         case ArtKind::Placeholder: return "placeholder";
     }
     return "?";
@@ -395,6 +397,7 @@ ArtInfo ArtProvider::classifyName(std::string_view name) {
         return info;
     }
 
+    if (detail::classifyTournamentPicture(w.base, w.numbers, info)) return info;
     if (detail::classifyShopPicture(w.base, info)) return info;
     if (lobbyPicture(w, info)) return info;
 

@@ -1,5 +1,6 @@
 #include "Procedural.h"
 #include "ShopArt.h"
+#include "TournamentArt.h"
 
 #include "MinigameArt.h"
 
@@ -775,6 +776,7 @@ PictureSize proceduralSize(const ArtInfo& info, const std::string& name) {
         case ArtKind::Bar: return info.label == "top" ? PictureSize{800, 70} : PictureSize{800, 80};
         case ArtKind::Minigame: return minigameSize(info);
         case ArtKind::Shop: return shopPictureSize(info.label);
+        case ArtKind::Tournament: return tournamentPictureSize(info);
         case ArtKind::File:
         case ArtKind::Placeholder: break;
     }
@@ -815,6 +817,7 @@ void drawProcedural(cairo_t* cr, const ArtInfo& info, const std::string& name, d
         case ArtKind::Bar: lobbyBar(cr, info.label == "top", w, h); break;
         case ArtKind::Minigame: minigameDraw(cr, info, w, h); break;
         case ArtKind::Shop: shopPicture(cr, info.label, w, h); break;
+        case ArtKind::Tournament: tournamentPicture(cr, info, w, h); break;
         case ArtKind::File:
         case ArtKind::Placeholder: placeholder(cr, name, w, h); break;
     }

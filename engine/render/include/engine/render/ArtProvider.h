@@ -40,6 +40,8 @@
 //                    state 1), *_fill ("fill"), anything else the track ("track")
 //   switch           mode_bar_left / mode_bar_right (the lit half: "left", "right")
 //   bar              top_bar, bottom_bar (label "top", "bottom")
+//   tournaments      tour_bg (backdrop); tour_medal_live_<1..3>, tour_medal_over_<1..3>,
+//                    tour_result_medal_<1..4> (medals; 4 is the blue rosette)
 // Digit-font atlases (names containing "num", "digit" or "font") are drawn
 // glyph by glyph; see glyphText(). The lobby's font (play_nums, hall_nums,
 // lobby_nums: label "lobby") has gold digits, a chip mark and a comma.
@@ -83,6 +85,7 @@ enum class ArtKind {
     Bar,
     Minigame,  // the slot machine's and the lottery's pictures
     Shop,  // the shop's backdrop, product tile, badges and baht mark
+    Tournament,  // the championship's backdrop and the tournaments' medals
     Placeholder,
 };
 
