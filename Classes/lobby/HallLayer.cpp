@@ -91,6 +91,7 @@ void HallLayer::initItems() {
     auto list = DeskList::create(win.width);
     list->setPosition(0, win.height - kTopBarHeight - DeskList::VIEW_HEIGHT - 4);
     deskList_ = list.get();
+    list->setName("desk_list");
     addChild(list, 1);
     buildDetails();
     buildBottomBar();

@@ -1,6 +1,7 @@
 #include "EmbeddedServers.h"
 
 #include "devserver/store/PosterStore.h"
+#include "devserver/store/TournamentStore.h"
 #include "engine/Clock.h"
 #include "engine/Log.h"
 
@@ -33,6 +34,13 @@ bool EmbeddedServers::start(const std::string& dbPath, const devserver::TableSer
     }
     // The lobby's own posters: a coin offer and a web link.
     if (seedPosters) devserver::PosterStore(*store_).seedDefaults(baseUrl(), engine::clock().wallMillis() / 1000);
+    // A championship week is always on, so the lobby shows its cell.
+    if (seedPosters) {
+        devserver::TournamentStore tours(*store_);
+        const int64_t now = engine::clock().wallMillis() / 1000;
+        const auto shown = tours.shownChampionship(now);
+        if (!shown || shown->end <= now) tours.scheduleChampionship(now, 7 * 24 * 3600);
+    }
     ENGINE_LOG_INFO("APP", "embedded servers: web %s:%d, table %s:%u", kHost, web_->port(), kHost,
                     static_cast<unsigned>(table_->port()));
     return true;

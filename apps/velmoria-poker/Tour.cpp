@@ -52,13 +52,51 @@ static const engine::Node* findAny(const std::string& names) {
     }
 }
 
+namespace {
+
+// The node a step names: a drag's list without its prefix.
+std::string stepTarget(const std::string& step, int* direction = nullptr) {
+    for (const auto& [prefix, sign] : {std::pair{kDragLeft, -1}, std::pair{kDragRight, 1}}) {
+        if (step.rfind(prefix, 0) == 0) {
+            if (direction) *direction = sign;
+            return step.substr(prefix.size());
+        }
+    }
+    if (direction) *direction = 0;
+    return step;
+}
+
+}  // namespace
+
+void Tour::drag(const engine::Node* node, int direction) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 from = node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    const float dx = direction * size.width * 0.6f;
+    auto* director = engine::Director::getInstance();
+    director->injectTouchBegan(1, from);
+    driver_.frame();
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i) {
+        director->injectTouchMoved(1, engine::Vec2(from.x + dx * i / kSteps, from.y));
+        driver_.frame();
+    }
+    director->injectTouchEnded(1, engine::Vec2(from.x + dx, from.y));
+    driver_.frames(Driver::framesFor(1));  // the list settles
+}
+
 bool Tour::openEntry(const TourEntry& e, double seconds) {
     if (e.open.empty()) return driver_.wait(e.waitFor, kByItselfSeconds);
     // One that shows by itself late (after its own entry) would take the touches.
     driver_.closeAutoShown(0.25, 5);
     driver_.settle();
-    if (findAny(e.open.front()) == nullptr) return false;  // not built (or not offered) here
-    for (const std::string& name : e.open) {
+    if (findAny(stepTarget(e.open.front())) == nullptr) return false;  // not built (or not offered) here
+    for (const std::string& step : e.open) {
+        int direction = 0;
+        const std::string name = stepTarget(step, &direction);
+        if (direction != 0) {
+            if (const engine::Node* list = findAny(name)) drag(list, direction);
+            continue;
+        }
         if (!driver_.until([&name] { return settled() && findAny(name); }, Driver::framesFor(kDialogSeconds)))
             return false;
         autopilot::tap(findAny(name));

@@ -28,6 +28,10 @@ struct TourEntry {
 };
 
 inline const std::string kBackKey = "<back>";
+// An opening step that drags the named node (a scrolling list) by most of its
+// width, to the left or the right, before the next step taps what it revealed.
+inline const std::string kDragLeft = "<drag-left>";
+inline const std::string kDragRight = "<drag-right>";
 
 // Every screen and dialog, screens first within their group.
 const std::vector<TourEntry>& tourEntries();
@@ -56,6 +60,7 @@ public:
 private:
     bool openEntry(const TourEntry& e, double seconds);
     void closeEntry(const TourEntry& e);
+    void drag(const engine::Node* node, int direction);
     void shot(const TourEntry& e, TourResult& result);
     void backToLobby();
     void writeIndex(const TourResult& result) const;
