@@ -27,7 +27,6 @@ namespace {
 
 namespace tex = TextureConstants::single_imgs;
 constexpr engine::Color3B kGold(255, 214, 79);
-constexpr engine::Color3B kWhite(255, 255, 255);
 constexpr engine::Color3B kRed(255, 110, 100);
 constexpr const char* kOk = "ตกลง";
 constexpr const char* kAvatarTitle = "เลือกรูปประจำตัว";
