@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ClientHarness.h"
+#include "TablePeer.h"
 #include "TablePlay.h"
 #include "account/CoverLayer.h"
 #include "common/PokerUtil.h"
@@ -28,41 +29,6 @@
 namespace {
 
 using namespace e2e;
-
-// Just enough of the table protocol to sit a user down: one join request.
-class TablePeer {
-public:
-    TablePeer(uint16_t port, int64_t uid, int64_t session) : uid_(uid), session_(session) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~TablePeer() { ::close(fd_); }
-    bool connected() const { return connected_; }
-    bool join(int64_t buyIn) {
-        std::vector<uint8_t> f;
-        auto i32 = [&](uint32_t v) {
-            for (int s = 24; s >= 0; s -= 8) f.push_back(static_cast<uint8_t>(v >> s));
-        };
-        auto i64 = [&](uint64_t v) {
-            for (int s = 56; s >= 0; s -= 8) f.push_back(static_cast<uint8_t>(v >> s));
-        };
-        i32(4 + 24);
-        i32(80000);  // ClientUserJoinDeskRequest
-        i64(static_cast<uint64_t>(uid_));
-        i64(static_cast<uint64_t>(session_));
-        i64(static_cast<uint64_t>(buyIn));
-        return ::send(fd_, f.data(), f.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(f.size());
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-    int64_t uid_, session_;
-};
 
 cairo_status_t appendBytes(void* out, const unsigned char* data, unsigned int n) {
     static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
