@@ -86,6 +86,10 @@ void wire() {
         hall->addPosterInfo(new PosterData(url, millis(seconds), PosterData::STYLE_TIMED, 5000));
     };
     a.sortPosters = [hall] { hall->sortPoster(); };
+    ChampionshipManager::links().addPoster = [hall](const std::string& url, int64_t intervalMs, int style,
+                                                    int priority) {
+        hall->addPosterInfo(new PosterData(url, intervalMs, style, priority));
+    };
     a.showRateNotice = [hall] { hall->showRateNotification(); };
     a.firstLoginFlag = [hall](bool first, int32_t) { hall->setFirstTimeLogin(first ? 1 : 0); };
     a.suggestUpdate = [hall] { hall->addNotification(HallManager::NOTIFY_SUGGEST_UPDATE); };

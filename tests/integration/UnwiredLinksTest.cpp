@@ -13,6 +13,9 @@
 #include "account/AccountLinks.h"
 #include "account/ClientWiring.h"
 #include "lobby/HallLinks.h"
+#include "lobby/HallManager.h"
+#include "privateroom/PrivateRoomManager.h"
+#include "tournaments/ChampionshipManager.h"
 #include "TablePlay.h"
 #include "engine/Log.h"
 #include "lobby/DeskList.h"
@@ -110,6 +113,21 @@ TEST(UnwiredLinksTest, TheAutoShowPosterAndAccountLinksAreSetByTheWiring) {
         {"logoutFailed", h.logoutFailed.isWired()},
         {"acceptInvite", h.acceptInvite.isWired()},
         {"refuseInvite", h.refuseInvite.isWired()},
+        {"frontInvitation", h.frontInvitation.isWired()},
+        {"championship poster", ChampionshipManager::links().addPoster.isWired()},
     };
     for (const auto& [name, set] : wired) EXPECT_TRUE(set) << name;
+}
+
+// Every screen's cached layer goes with a restart, whichever area's wiring ran last.
+TEST(UnwiredLinksTest, DroppingTheCachedLayersDropsEveryScreen) {
+    ClientHarness h(tableOptions());
+    ASSERT_TRUE(h.serversUp());
+    ASSERT_NE(ChampionshipManager::getInstance()->getLayer(), nullptr);
+    ASSERT_NE(PrivateRoomManager::getInstance()->getLayer(), nullptr);
+    ASSERT_NE(HallManager::getInstance()->getLayer(), nullptr);
+    AccountLinks::get().dropCachedLayers();
+    EXPECT_EQ(ChampionshipManager::getInstance()->getChampionshipLayer(), nullptr);
+    EXPECT_EQ(PrivateRoomManager::getInstance()->getPrivateLayer(), nullptr);
+    EXPECT_EQ(HallManager::getInstance()->getHallLayer(), nullptr);
 }
