@@ -174,7 +174,8 @@ TourResult Tour::run(const std::vector<TourEntry>& entries) {
             shot(e, result);
         } else if (unreachable.count(e.screen) || !openEntry(e, kDialogSeconds)) {
             // One that shows by itself may just have had no reason to this run.
-            (e.open.empty() && !unreachable.count(e.screen) ? result.notShown : result.missing).push_back(e.shotName());
+            ((e.open.empty() || e.sometimes) && !unreachable.count(e.screen) ? result.notShown : result.missing)
+                .push_back(e.shotName());
         } else {
             ++result.dialogs;
             shot(e, result);

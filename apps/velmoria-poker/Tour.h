@@ -23,6 +23,9 @@ struct TourEntry {
     // Nodes tapped to close it: a screen back to the lobby, a dialog back to
     // its screen. kBackKey is the back key (Esc).
     std::vector<std::string> close;
+    // Its button is offered only some of the time (a random table offer):
+    // when it is not there, the entry is "not shown this run", not missing.
+    bool sometimes = false;
 
     std::string shotName() const { return dialog.empty() ? screen : screen + "-" + dialog; }
 };

@@ -40,7 +40,7 @@ const std::vector<TourEntry>& tourEntries() {
         {"table", "chat", {"table_chat"}, "dialog_chat", {"dialog_close"}},
         {"table", "records", {"table_records"}, "dialog_records", {"dialog_close"}},
         {"table", "profile", {"seat_4"}, "dialog_profile", {"dialog_close"}},
-        {"table", "offer", {"table_offer"}, "dialog_offer", {"dialog_close"}},
+        {"table", "offer", {"table_offer"}, "dialog_offer", {"dialog_close"}, true},
         {"table", "exit", {"table_back"}, "notice_ok", {"notice_second"}},
         // The championship and private-room screens.
         {"championship", "", {kDragRight + "desk_list", "desk_item_1"}, "tour_back", {"tour_back"}},

@@ -52,13 +52,10 @@ TEST(AppTourTest, EveryScreenAndDialogReportedIsAPictureOnTheIndexPage) {
     const int screens = std::stoi(m[1]);
     const int dialogs = std::stoi(m[2]);
     const std::string missing = m[3];
-    // What this build has for sure.
-    EXPECT_GE(screens, 3) << tourLine;  // lobby, shop, table
-    EXPECT_GE(dialogs, 8) << tourLine;
-    for (const char* built : {"lobby-slot", "lobby-lottery", "lobby-missions", "table-chat", "table-records",
-                              "lobby-friends", "lobby-messages", "lobby-gifts", "lobby-search", "private_rooms",
-                              "private_rooms-create"})
-        EXPECT_EQ(missing.find(built), std::string::npos) << built << " is built: " << tourLine;
+    // Every screen is built: the tour reaches all of them.
+    EXPECT_EQ(screens, 5) << tourLine;  // lobby, shop, table, championship, private rooms
+    EXPECT_GE(dialogs, 20) << tourLine;
+    EXPECT_EQ(missing, "") << tourLine;
 
     std::ifstream indexFile(shots + "/index.html");
     std::stringstream index;
