@@ -10,7 +10,6 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Label.h"
-#include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "lobby/HallManager.h"
@@ -62,23 +61,7 @@ bool BuyInDialog::initBuyInDialog() {
     buyIn_ = buyIn.get();
     panel->addChild(buyIn, 1);
 
-    auto bar = engine::Sprite::create(hall::BUYIN_BAR);
-    bar->setContentSize(engine::Size(BAR_WIDTH + 8, 18));
-    bar->setPosition(BAR_LEFT + BAR_WIDTH / 2, BAR_Y);
-    panel->addChild(bar, 1);
-    auto fillSprite = engine::Sprite::create(hall::BUYIN_BAR_FILL);
-    fillSprite->setContentSize(engine::Size(BAR_WIDTH, 12));
-    auto fill = engine::ProgressTimer::create(fillSprite);
-    fill->setType(engine::ProgressTimer::Type::Bar);
-    fill->setMidpoint(engine::Vec2(0, 0.5f));
-    fill->setBarChangeRate(engine::Vec2(1, 0));
-    fill->setPosition(BAR_LEFT + BAR_WIDTH / 2, BAR_Y);
-    fill_ = fill.get();
-    panel->addChild(fill, 2);
-    auto thumb = engine::Sprite::create(hall::BUYIN_THUMB);
-    thumb->setContentSize(engine::Size(THUMB_SIZE, THUMB_SIZE));
-    thumb_ = thumb.get();
-    panel->addChild(thumb, 3);
+    slider_.build(panel);
 
     auto makeLimit = [&](float x) {
         auto label = engine::Label::create("", "", 15);
@@ -125,19 +108,11 @@ void BuyInDialog::setCurChip(int64_t chips) { chips_->setString(PokerUtil::getCh
 
 void BuyInDialog::changeViewByPercent(float p) {
     percent_ = std::clamp(p, 0.0f, 1.0f);
-    thumb_->setPosition(BAR_LEFT + percent_ * BAR_WIDTH, BAR_Y);
-    fill_->setPercentage(percent_ * 100.0f);
+    slider_.show(percent_);
     buyIn_->setString(PokerUtil::getChipStr(HallManager::getInstance()->getBuyInChipByPercent(percent_)));
 }
 
-void BuyInDialog::setBuyinYellow(float x) {
-    if (x <= BAR_LEFT)
-        changeViewByPercent(0);
-    else if (x >= BAR_LEFT + BAR_WIDTH)
-        changeViewByPercent(1);
-    else
-        changeViewByPercent((x - BAR_LEFT) / BAR_WIDTH);
-}
+void BuyInDialog::setBuyinYellow(float x) { changeViewByPercent(slider_.fractionAt(x)); }
 
 void BuyInDialog::okCallback() {
     AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK);
@@ -184,21 +159,17 @@ bool BuyInDialog::btnTouched(engine::Vec2 p) const {
     return false;
 }
 
-bool BuyInDialog::chipProgressTouched(engine::Vec2 p) const {
-    return p.x >= BAR_LEFT - SLIDER_SLACK && p.x <= BAR_LEFT + BAR_WIDTH + SLIDER_SLACK &&
-           p.y >= BAR_Y - THUMB_SIZE / 2 && p.y <= BAR_Y + THUMB_SIZE / 2;
-}
+bool BuyInDialog::chipProgressTouched(engine::Vec2 p) const { return slider_.touched(p); }
 
 bool BuyInDialog::speedBarTouched(engine::Vec2 p) const { return speed_->getBoundingBox().containsPoint(p); }
 
 void BuyInDialog::setThumbPressed(bool pressed) {
     thumbPressed_ = pressed;
-    thumb_->setTexture(pressed ? hall::BUYIN_THUMB_PRESSED : hall::BUYIN_THUMB);
-    thumb_->setContentSize(engine::Size(THUMB_SIZE, THUMB_SIZE));
+    slider_.setPressed(pressed);
 }
 
 void BuyInDialog::dragAt(engine::Vec2 p) {
-    if (thumb_->getBoundingBox().containsPoint(p)) setThumbPressed(true);
+    if (slider_.thumb()->getBoundingBox().containsPoint(p)) setThumbPressed(true);
     if (chipProgressTouched(p)) setBuyinYellow(p.x);
 }
 

@@ -6,11 +6,11 @@
 // switch are hit-tested in the panel's own coordinates.
 #include <cstdint>
 
+#include "lobby/BuyInSlider.h"
 #include "lobby/HallDialog.h"
 
 namespace engine {
 class Label;
-class ProgressTimer;
 class Sprite;
 }  // namespace engine
 class ModeSelectBar;
@@ -21,9 +21,8 @@ public:
     static constexpr float BAR_LEFT = 110;
     static constexpr float BAR_WIDTH = 360;
     static constexpr float BAR_Y = 180;
-    static constexpr float THUMB_SIZE = 40;
-    // The slider answers this far past each end of the bar.
-    static constexpr float SLIDER_SLACK = 20;
+    static constexpr float THUMB_SIZE = BuyInSlider::THUMB_SIZE;
+    static constexpr float SLIDER_SLACK = BuyInSlider::SLACK;
     static constexpr float SPEED_X = 360;
     static constexpr float SPEED_Y = 112;
 
@@ -44,7 +43,7 @@ public:
     UIButton* getOkButton() const { return ok_; }
     UIButton* getShopButton() const { return shop_; }
     ModeSelectBar* getSpeedBar() const { return speed_; }
-    engine::Sprite* getThumb() const { return thumb_; }
+    engine::Sprite* getThumb() const { return slider_.thumb(); }
     bool isThumbPressed() const { return thumbPressed_; }
     engine::Label* getMinLabel() const { return min_; }
     engine::Label* getMaxLabel() const { return max_; }
@@ -85,8 +84,7 @@ private:
     engine::Label* chips_ = nullptr;
     engine::Label* buyIn_ = nullptr;
     engine::Label* hint_ = nullptr;
-    engine::Sprite* thumb_ = nullptr;
-    engine::ProgressTimer* fill_ = nullptr;
+    BuyInSlider slider_{BAR_LEFT, BAR_WIDTH, BAR_Y};
     ModeSelectBar* speed_ = nullptr;
     UIButton* ok_ = nullptr;
     UIButton* shop_ = nullptr;

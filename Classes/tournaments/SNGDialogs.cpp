@@ -12,7 +12,6 @@
 #include "common/PokerUtil.h"
 #include "common/TextureConstants.h"
 #include "engine/Label.h"
-#include "engine/ProgressTimer.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "lobby/DeskConfigManager.h"
@@ -82,24 +81,8 @@ bool SNGBuyinDialog::initSNGDialog() {
     chips_ = addLabel(panel, "", 17, engine::Vec2(midX + 10, 272));
     cost_ = addLabel(panel, "", 26, engine::Vec2(midX, 234), kGold);
 
-    auto bar = engine::Sprite::create(hall::BUYIN_BAR);
-    bar->setContentSize(engine::Size(BAR_WIDTH + 8, 18));
-    bar->setPosition(BAR_LEFT + BAR_WIDTH / 2, BAR_Y);
-    panel->addChild(bar, 1);
-    auto fillSprite = engine::Sprite::create(hall::BUYIN_BAR_FILL);
-    fillSprite->setContentSize(engine::Size(BAR_WIDTH, 12));
-    auto fill = engine::ProgressTimer::create(fillSprite);
-    fill->setType(engine::ProgressTimer::Type::Bar);
-    fill->setMidpoint(engine::Vec2(0, 0.5f));
-    fill->setBarChangeRate(engine::Vec2(1, 0));
-    fill->setPosition(BAR_LEFT + BAR_WIDTH / 2, BAR_Y);
-    fill_ = fill.get();
-    panel->addChild(fill, 2);
-    auto thumb = engine::Sprite::create(hall::BUYIN_THUMB);
-    thumb->setContentSize(engine::Size(THUMB_SIZE, THUMB_SIZE));
-    thumb->setName("sng_slider");
-    thumb_ = thumb.get();
-    panel->addChild(thumb, 3);
+    slider_.build(panel);
+    slider_.thumb()->setName("sng_slider");
 
     // The three prizes, each under its medal.
     const char* medals[3] = {tour_textures::SNG_RESULT_1ST, tour_textures::SNG_RESULT_2ND,
@@ -167,8 +150,7 @@ void SNGBuyinDialog::setWinnerChips(int64_t buyin) {
 
 void SNGBuyinDialog::changeViewByPercent(float p, bool opening) {
     percent_ = std::clamp(p, 0.0f, 1.0f);
-    thumb_->setPosition(BAR_LEFT + percent_ * BAR_WIDTH, BAR_Y);
-    fill_->setPercentage(percent_ * 100.0f);
+    slider_.show(percent_);
     const int i = getCurDeskIndex(HallManager::getInstance()->getSNGDeskCount(), percent_);
     if (i < 0 || (i == selected_ && !opening)) return;
     if (const DeskConfig* c = DeskConfigManager::getInstance()->getDeskConfig(HallManager::FIRST_SNG_TYPE + i)) {
@@ -179,14 +161,7 @@ void SNGBuyinDialog::changeViewByPercent(float p, bool opening) {
     selected_ = i;
 }
 
-void SNGBuyinDialog::setBuyinYellow(float x) {
-    if (x <= BAR_LEFT)
-        changeViewByPercent(0);
-    else if (x >= BAR_LEFT + BAR_WIDTH)
-        changeViewByPercent(1);
-    else
-        changeViewByPercent((x - BAR_LEFT) / BAR_WIDTH);
-}
+void SNGBuyinDialog::setBuyinYellow(float x) { changeViewByPercent(slider_.fractionAt(x)); }
 
 void SNGBuyinDialog::okCallback() {
     AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK);
@@ -217,13 +192,8 @@ bool SNGBuyinDialog::touchInPanel(engine::Vec2 p) const {
     return p.x > 0 && p.x < PANEL_SIZE.width && p.y > 0 && p.y < PANEL_SIZE.height;
 }
 
-bool SNGBuyinDialog::sliderTouched(engine::Vec2 p) const {
-    return p.x >= BAR_LEFT - SLIDER_SLACK && p.x <= BAR_LEFT + BAR_WIDTH + SLIDER_SLACK &&
-           p.y >= BAR_Y - THUMB_SIZE / 2 && p.y <= BAR_Y + THUMB_SIZE / 2;
-}
-
 void SNGBuyinDialog::dragAt(engine::Vec2 p) {
-    if (sliderTouched(p)) setBuyinYellow(p.x);
+    if (slider_.touched(p)) setBuyinYellow(p.x);
 }
 
 bool SNGBuyinDialog::onTouchBegan(engine::Touch* touch) {

@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <string>
 
+#include "lobby/BuyInSlider.h"
 #include "lobby/HallDialog.h"
 
 namespace engine {
 class Label;
-class ProgressTimer;
 class Sprite;
 }  // namespace engine
 class HallLayer;
@@ -28,8 +28,6 @@ public:
     static constexpr float BAR_LEFT = 110;
     static constexpr float BAR_WIDTH = 360;
     static constexpr float BAR_Y = 188;
-    static constexpr float THUMB_SIZE = 40;
-    static constexpr float SLIDER_SLACK = 20;
     static constexpr const char* NODE_NAME = "sng_buyin_dialog";
 
     static engine::RefPtr<SNGBuyinDialog> create();
@@ -55,7 +53,7 @@ public:
     int getSelectedIndex() const { return selected_; }
     UIButton* getOkButton() const { return ok_; }
     UIButton* getShopButton() const { return shop_; }
-    engine::Sprite* getThumb() const { return thumb_; }
+    engine::Sprite* getThumb() const { return slider_.thumb(); }
     engine::Label* getChipsLabel() const { return chips_; }
     engine::Label* getCostLabel() const { return cost_; }
     engine::Label* getPrizeLabel(int place) const { return place >= 1 && place <= 3 ? prizes_[place - 1] : nullptr; }
@@ -73,7 +71,6 @@ private:
     bool initSNGDialog();
     engine::Vec2 toPanel(engine::Touch* touch) const;
     bool touchInPanel(engine::Vec2 p) const;
-    bool sliderTouched(engine::Vec2 p) const;
     void dragAt(engine::Vec2 p);
 
     float percent_ = 0.5f;
@@ -84,8 +81,7 @@ private:
     engine::Label* cost_ = nullptr;
     engine::Label* prizes_[3] = {};
     engine::Label* hint_ = nullptr;
-    engine::Sprite* thumb_ = nullptr;
-    engine::ProgressTimer* fill_ = nullptr;
+    BuyInSlider slider_{BAR_LEFT, BAR_WIDTH, BAR_Y};
     UIButton* ok_ = nullptr;
     UIButton* shop_ = nullptr;
 };
