@@ -131,6 +131,12 @@ inline constexpr const char* BTN_SETTINGS = "single_imgs/hall/icon_settings.png"
 inline constexpr const char* BTN_EXCHANGE = "single_imgs/hall/icon_exchange.png";
 inline constexpr const char* BTN_PROMOTION = "single_imgs/hall/icon_promotion.png";
 inline constexpr const char* BTN_NAME_EDIT = "single_imgs/hall/icon_name_edit.png";
+// The promotion offered now, one at a time by promotion type: free chips,
+// monthly card, gift pack, daily offer.
+inline constexpr const char* BTN_PROMO_FREE = "single_imgs/hall/icon_promo_free.png";
+inline constexpr const char* BTN_PROMO_MONTH = "single_imgs/hall/icon_promo_month.png";
+inline constexpr const char* BTN_PROMO_PACK = "single_imgs/hall/icon_promo_pack.png";
+inline constexpr const char* BTN_PROMO_DAILY = "single_imgs/hall/icon_promo_daily.png";
 // A glow put behind a lobby button that wants attention.
 inline constexpr const char* BTN_GLOW = "single_imgs/hall/icon_glow.png";
 }  // namespace hall

@@ -106,7 +106,9 @@ void HallLayer::initItems() {
     // Names the automatic players tap by.
     setName("lobby");
     const std::pair<UIButton*, const char*> names[] = {
-        {avatarBtn_, "lobby_avatar"},     {nameEditBtn_, "lobby_name_edit"}, {photoBtn_, "lobby_photo"},
+        {avatarBtn_, "lobby_avatar"},     {nameEditBtn_, "lobby_name_edit"},
+        {promotionTypeBtns_[0], "lobby_promo_free"}, {promotionTypeBtns_[1], "lobby_promo_month"},
+        {promotionTypeBtns_[2], "lobby_promo_pack"}, {promotionTypeBtns_[3], "lobby_promo_daily"},
         {exchangeBtn_, "lobby_exchange"}, {settingsBtn_, "lobby_settings"},  {shopBtn_, "lobby_shop"},
         {shopOfferBtn_, "lobby_shop_offer"}, {friendsBtn_, "lobby_friends"}, {missionsBtn_, "lobby_missions"},
         {lotteryBtn_, "lobby_lottery"},   {slotBtn_, "lobby_slot"},          {promotionBtn_, "lobby_promotion"},
@@ -174,15 +176,35 @@ void HallLayer::buildTopBar() {
     chipCounter_ = counter.get();
     addChild(counter, 2);
 
-    // The photo for a custom avatar, until the avatar dialog offers it.
-    auto photo = table_buttons::make(TextureConstants::single_imgs::avatar_upload::BTN_PHOTO,
-                                     RUtils::getInstance()->getString(R::string::from_gallery), 96, 14, [] {
-                                         click();
-                                         AvatarUpload::pickPhoto();
-                                     });
-    photo->setPosition(win.width - 268, y);
-    photoBtn_ = photo.get();
-    addChild(photo, 2);
+    // The promotion offered now: four buttons at one place, at most one shown.
+    const struct {
+        const char* texture;
+        std::function<void()> action;
+    } promotions[PROMOTION_TYPES] = {
+        {hall::BTN_PROMO_FREE, [] { click(); }},
+        {hall::BTN_PROMO_MONTH,
+         [] {
+             click();
+             HallLinks::get().showMonthlyCardDialog();
+         }},
+        {hall::BTN_PROMO_PACK,
+         [] {
+             click();
+             HallLinks::get().showGiftPackDialog();
+         }},
+        {hall::BTN_PROMO_DAILY,
+         [] {
+             click();
+             HallLinks::get().showDailyOfferDialog();
+         }},
+    };
+    for (int t = 0; t < PROMOTION_TYPES; ++t) {
+        auto button = iconButton(promotions[t].texture, 50, promotions[t].action);
+        button->setPosition(win.width - 240, y);
+        button->setVisible(false);
+        promotionTypeBtns_[t] = button.get();
+        addChild(button, 2);
+    }
 
     auto exchange = iconButton(hall::BTN_EXCHANGE, 50, [] {
         click();
@@ -307,7 +329,7 @@ void HallLayer::buildBottomBar() {
 }
 
 void HallLayer::layoutBottomBar() {
-    // Spread over the bar's width; a hidden button (no promotion) leaves no gap.
+    // Spread over the bar's width; a hidden button leaves no gap.
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     size_t shown = 0;
     for (const UIButton* b : bottomButtons_) shown += b->isVisible() ? 1 : 0;
@@ -416,8 +438,7 @@ void HallLayer::adaptToLoginType(int loginType) {
 }
 
 void HallLayer::showPromotionButton(int type) {
-    promotionBtn_->setVisible(type >= 0);
-    layoutBottomBar();
+    for (int t = 0; t < PROMOTION_TYPES; ++t) promotionTypeBtns_[t]->setVisible(t == type);
 }
 
 void HallLayer::showShopButtons(bool specialOffer) {

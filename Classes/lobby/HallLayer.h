@@ -61,7 +61,6 @@ public:
     engine::Label* getBiggestWinLabel() const { return biggestWin_; }
     engine::Label* getExpLabel() const { return exp_; }
     UIButton* getAvatarButton() const { return avatarBtn_; }
-    UIButton* getPhotoButton() const { return photoBtn_; }
     DynamicImage* getAvatarView() const { return avatar_; }
     UIButton* getNameEditButton() const { return nameEditBtn_; }
     UIButton* getShopButton() const { return shopBtn_; }
@@ -71,6 +70,11 @@ public:
     UIButton* getSettingsButton() const { return settingsBtn_; }
     UIButton* getExchangeButton() const { return exchangeBtn_; }
     UIButton* getPromotionButton() const { return promotionBtn_; }
+    // The promotion button of a type (0 free chips, 1 monthly card, 2 gift
+    // pack, 3 daily offer); null for any other type.
+    UIButton* getPromotionTypeButton(int type) const {
+        return type >= 0 && type < PROMOTION_TYPES ? promotionTypeBtns_[type] : nullptr;
+    }
     UIButton* getFacebookButton() const { return facebookBtn_; }
     UIButton* getLotteryButton() const { return lotteryBtn_; }
     UIButton* getSlotButton() const { return slotBtn_; }
@@ -102,7 +106,6 @@ private:
     engine::Label* bestHandCaption_ = nullptr;
     engine::Node* bestHand_ = nullptr;
     UIButton* avatarBtn_ = nullptr;
-    UIButton* photoBtn_ = nullptr;
     UIButton* nameEditBtn_ = nullptr;
     UIButton* shopBtn_ = nullptr;
     UIButton* shopOfferBtn_ = nullptr;
@@ -111,6 +114,8 @@ private:
     UIButton* settingsBtn_ = nullptr;
     UIButton* exchangeBtn_ = nullptr;
     UIButton* promotionBtn_ = nullptr;
+    static constexpr int PROMOTION_TYPES = 4;
+    UIButton* promotionTypeBtns_[PROMOTION_TYPES] = {};
     UIButton* facebookBtn_ = nullptr;
     UIButton* lotteryBtn_ = nullptr;
     UIButton* slotBtn_ = nullptr;

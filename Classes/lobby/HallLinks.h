@@ -107,6 +107,10 @@ struct HallLinks {
     NamedLink<void()> showSettingsDialog{"SettingsDialog::show"};
     NamedLink<void()> showExchangeCodeDialog{"ExchangeCodeDialog::show"};
     NamedLink<void()> showPromotionDialog{"PromotionDialog::show"};
+    // The promotion buttons' dialogs.
+    NamedLink<void()> showMonthlyCardDialog{"MonthlyCardDialog::show"};
+    NamedLink<void()> showGiftPackDialog{"GiftPackDialog::show"};
+    NamedLink<void()> showDailyOfferDialog{"DailyOfferDialog::show"};
     NamedLink<void()> applySettings{"HallLayer::applySettings"};
     // E-mail sign-in from the lobby and the custom avatar's upload.
     NamedLink<void()> loginSuccess{"HallManager::loginSuccess"};

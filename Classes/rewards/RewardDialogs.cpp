@@ -44,6 +44,7 @@ constexpr const char* kWaiting = "...";
 constexpr const char* kCoin = "1 เหรียญ";
 constexpr const char* kExchangeDone = "แลกรางวัลสำเร็จ!";
 constexpr const char* kMonthlyTitle = "บัตรรายเดือน";
+constexpr const char* kGiftPackTitle = "แพ็คสุดคุ้ม";
 constexpr const char* kDayCaption = "วันที่ ";
 constexpr const char* kLoginTitle = "รางวัลล็อกอินรายวัน";
 constexpr const char* kFestiveTitle = "รางวัลล็อกอินเทศกาล";
@@ -375,6 +376,49 @@ void MonthlyCardDialog::initBeforeShow() {
     }
 }
 
+// --- gift pack ---------------------------------------------------------------------------------------
+
+engine::RefPtr<GiftPackDialog> GiftPackDialog::create() {
+    auto d = engine::adoptRef(new GiftPackDialog());
+    if (!d->initGiftPack()) return nullptr;
+    return d;
+}
+
+bool GiftPackDialog::initGiftPack() {
+    const engine::Size size(460, 300);
+    if (!initDialog(size, Motion::Zoom)) return false;
+    engine::Node* p = getPanel();
+    addLabel(p, kGiftPackTitle, 22, engine::Vec2(size.width / 2, 260), kGold);
+    auto gift = engine::Sprite::create(kGiftPicture);
+    gift->setContentSize(engine::Size(84, 84));
+    gift->setPosition(size.width / 2, 186);
+    p->addChild(gift, 1);
+    chips_ = addLabel(p, "", 24, engine::Vec2(size.width / 2, 128), kGold);
+    price_ = addLabel(p, "", 17, engine::Vec2(size.width / 2, 96), kWhite);
+    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), [this] {
+        click();
+        ShopManager::getInstance()->buyPack();
+        hide();
+    });
+    addButton(p, tex::buttons::BTN_PREVIOUS, kLater, 120, engine::Vec2(size.width / 2 + 80, 44), [this] {
+        click();
+        hide();
+    });
+    return true;
+}
+
+void GiftPackDialog::initBeforeShow() {
+    ShopManager* shop = ShopManager::getInstance();
+    const auto& items = shop->getItemData();
+    const bool known = items.size() > ShopManager::STARTER_PACK;
+    chips_->setString(known ? PokerUtil::getChipStr(items[ShopManager::STARTER_PACK].getChips()) : std::string());
+    price_->setString(known ? ShopManager::getOfferPriceText(items[ShopManager::STARTER_PACK].getPrice(),
+                                                             ChargeIdsConfig::getInstance()->getCurrencyType())
+                            : std::string());
+    // Bought once only; without the catalogue there is nothing to buy.
+    buy_->setVisible(known && !shop->getPackItemPurchased());
+}
+
 // --- referral (promotion) ----------------------------------------------------------------------------
 
 engine::RefPtr<PromotionDialog> PromotionDialog::create() {
@@ -466,6 +510,7 @@ ExchangeCodeDialog* RewardDialogs::exchangeCode() { return on(exchange_, "dialog
 LoginRewardDialog* RewardDialogs::loginReward() { return on(login_, "dialog_daily_reward"); }
 DailyOfferDialog* RewardDialogs::dailyOffer() { return on(dailyOffer_, "dialog_daily_offer"); }
 MonthlyCardDialog* RewardDialogs::monthlyCard() { return on(monthly_, "dialog_monthly_card"); }
+GiftPackDialog* RewardDialogs::giftPack() { return on(giftPack_, "dialog_gift_pack"); }
 PromotionDialog* RewardDialogs::promotion() { return on(promotion_, "dialog_promotion"); }
 MissionDialog* RewardDialogs::missions() { return on(missions_, "dialog_missions"); }
 
@@ -476,8 +521,8 @@ bool RewardDialogs::isVisible(const HallDialog* dialog) const {
 
 bool RewardDialogs::anyVisible() const {
     return isVisible(bankruptcy_.get()) || isVisible(exchange_.get()) || isVisible(login_.get()) ||
-           isVisible(dailyOffer_.get()) || isVisible(monthly_.get()) || isVisible(promotion_.get()) ||
-           isVisible(missions_.get());
+           isVisible(dailyOffer_.get()) || isVisible(monthly_.get()) || isVisible(giftPack_.get()) ||
+           isVisible(promotion_.get()) || isVisible(missions_.get());
 }
 
 void RewardDialogs::leaveHall() {
@@ -487,6 +532,7 @@ void RewardDialogs::leaveHall() {
     login_ = nullptr;
     dailyOffer_ = nullptr;
     monthly_ = nullptr;
+    giftPack_ = nullptr;
     promotion_ = nullptr;
     missions_ = nullptr;
 }

@@ -117,6 +117,22 @@ private:
     UIButton* buy_ = nullptr;
 };
 
+// The starter pack offered by the lobby's gift-pack promotion.
+class GiftPackDialog : public HallDialog {
+public:
+    static engine::RefPtr<GiftPackDialog> create();
+    void initBeforeShow();
+    engine::Label* getChips() const { return chips_; }
+    engine::Label* getPrice() const { return price_; }
+    UIButton* getBuyButton() const { return buy_; }
+
+private:
+    bool initGiftPack();
+    engine::Label* chips_ = nullptr;
+    engine::Label* price_ = nullptr;
+    UIButton* buy_ = nullptr;
+};
+
 class PromotionDialog : public HallDialog {
 public:
     static engine::RefPtr<PromotionDialog> create();
@@ -148,6 +164,7 @@ public:
     LoginRewardDialog* loginReward();
     DailyOfferDialog* dailyOffer();
     MonthlyCardDialog* monthlyCard();
+    GiftPackDialog* giftPack();
     PromotionDialog* promotion();
     MissionDialog* missions();
 
@@ -171,6 +188,7 @@ private:
     engine::RefPtr<LoginRewardDialog> login_;
     engine::RefPtr<DailyOfferDialog> dailyOffer_;
     engine::RefPtr<MonthlyCardDialog> monthly_;
+    engine::RefPtr<GiftPackDialog> giftPack_;
     engine::RefPtr<PromotionDialog> promotion_;
     engine::RefPtr<MissionDialog> missions_;
 };

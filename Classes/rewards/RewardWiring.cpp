@@ -108,6 +108,9 @@ void wire() {
     };
     h.showExchangeCodeDialog = [dialogs] { showDialog(dialogs->exchangeCode()); };
     h.showPromotionDialog = [dialogs] { showDialog(dialogs->promotion()); };
+    h.showMonthlyCardDialog = [dialogs] { showDialog(dialogs->monthlyCard()); };
+    h.showGiftPackDialog = [dialogs] { showDialog(dialogs->giftPack()); };
+    h.showDailyOfferDialog = [dialogs] { showDialog(dialogs->dailyOffer()); };
 
     purchaseSuccessHandler() = [](float price, const std::string& data) {
         PurchaseModel::getInstance()->purchaseSuccess(price, data);

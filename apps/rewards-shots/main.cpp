@@ -166,6 +166,15 @@ int main(int argc, char** argv) {
     monthly->initBeforeShow();
     show(monthly, "monthly_card_owned");
 
+    GiftPackDialog* pack = dialogs->giftPack();
+    shop->setPackItemPurchased(false);
+    pack->initBeforeShow();
+    show(pack, "gift_pack");
+    shop->setPackItemPurchased(true);
+    pack->initBeforeShow();
+    show(pack, "gift_pack_bought");
+    shop->setPackItemPurchased(false);
+
     DailyOfferDialog* offer = dialogs->dailyOffer();
     offer->initBeforeShow();
     show(offer, "daily_offer");

@@ -22,6 +22,8 @@ const std::vector<TourEntry>& tourEntries() {
         {"lobby", "lottery", {"lobby_lottery"}, "dialog_lottery", {"dialog_close"}},
         {"lobby", "missions", {"lobby_missions"}, "dialog_missions", {"dialog_close"}},
         {"lobby", "promotion", {"lobby_promotion"}, "dialog_promotion", {"dialog_close"}},
+        // The promotion offered now: a new player is offered the monthly card.
+        {"lobby", "monthly_card", {"lobby_promo_month"}, "dialog_monthly_card", {"dialog_close"}},
         {"lobby", "exchange_code", {"lobby_exchange"}, "dialog_exchange_code", {"dialog_close"}},
         {"lobby", "profile", {"lobby_avatar"}, "avatar_dialog", {"avatar_close"}},
         {"lobby", "name_edit", {"lobby_name_edit"}, "name_dialog", {"name_close"}},

@@ -22,6 +22,7 @@
 #include "account/CoverLayer.h"
 #include "common/PokerUtil.h"
 #include "lobby/DeskList.h"
+#include "lobby/LobbyDialogs.h"
 #include "net/transfer/DynamicImage.h"
 #include "net/transfer/TransferUtil.h"
 #include "table/PlayerNode.h"
@@ -68,7 +69,12 @@ TEST(AvatarUploadTest, APickedPhotoIsUploadedShownInTheLobbyAndOnTheSeatOthersSe
     User* user = UserModel::getInstance()->getUser();
     const int64_t a = user->getUserID();
     const int64_t aSession = user->getSessionID();
-    ClientHarness::tap(hall()->getPhotoButton());
+    ClientHarness::tap(hall()->getAvatarButton());
+    ASSERT_TRUE(h.stepUntil([] {
+        const AvatarDialog* d = LobbyDialogs::getInstance()->avatarIfMade();
+        return d && d->isShown();
+    }));
+    ClientHarness::tap(LobbyDialogs::getInstance()->avatar()->getPhotoButton());
     ASSERT_TRUE(h.stepUntil([&] { return PokerUtil::getAvatarType(user->getIcon()) == 1; }, 60 * 20));
     const std::string id = user->getIcon();
     EXPECT_EQ(store.user(a)->avatar, id);

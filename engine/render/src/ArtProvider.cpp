@@ -169,6 +169,12 @@ bool lobbyPicture(const Words& w, ArtInfo& info) {
         if (w.baseHasAny("slot", "slots")) return is(ArtKind::Icon, "slot");
         if (w.baseHasAny("settings", "setting", "gear", "options")) return is(ArtKind::Icon, "settings");
         if (w.baseHasAny("exchange", "code", "ticket", "redeem")) return is(ArtKind::Icon, "exchange");
+        if (w.baseHas("promo")) {
+            if (w.baseHas("free")) return is(ArtKind::Icon, "promo_free");
+            if (w.baseHas("month")) return is(ArtKind::Icon, "promo_month");
+            if (w.baseHas("pack")) return is(ArtKind::Icon, "promo_pack");
+            if (w.baseHas("daily")) return is(ArtKind::Icon, "promo_daily");
+        }
         if (w.baseHasAny("promotion", "promo", "megaphone")) return is(ArtKind::Icon, "promotion");
         if (w.baseHasAny("edit", "pencil", "rename")) return is(ArtKind::Icon, "name_edit");
     }

@@ -1664,6 +1664,107 @@ void megaphoneGlyph(cairo_t* cr) {
     });
 }
 
+// The promotion offered now: free chips (a stack of coins), the monthly card
+// (a calendar page), the gift pack (a wrapped box) and the daily offer (a
+// price tag).
+void freeChipsGlyph(cairo_t* cr) {
+    for (int k = 0; k < 3; ++k) {
+        const double y = 44 - k * 6;
+        ellipse(cr, 32, y + 1.5, 13, 5);
+        cairo_set_source_rgba(cr, 0.08, 0, 0.02, 0.45);
+        cairo_fill(cr);
+        ellipse(cr, 32, y, 13, 5);
+        fillGold(cr, y - 5, y + 5);
+        ellipse(cr, 32, y, 13, 5);
+        setColour(cr, hex(0x7a4a00));
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+    }
+    goldCoin(cr, 32, 22, 10, 1.2);
+}
+
+void calendarGlyph(cairo_t* cr) {
+    withShadow(cr, [&](bool sh) {
+        roundedRect(cr, 16, 17, 32, 31, 4);
+        if (sh) {
+            ink(cr, true, hex(0));
+            cairo_fill(cr);
+            return;
+        }
+        setColour(cr, hex(0xfffdf5));
+        cairo_fill(cr);
+        roundedRect(cr, 16, 17, 32, 9, 4);
+        setColour(cr, hex(0xd32f2f));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 16, 22, 32, 4);
+        cairo_fill(cr);
+        for (double x : {23.0, 41.0}) {
+            roundedRect(cr, x - 1.5, 13, 3, 8, 1.5);
+            fillGold(cr, 13, 21);
+        }
+        text(cr, "30", 16, 26, 32, 22, 15, hex(0x3a0812), true, "DejaVu Sans");
+    });
+}
+
+void giftBoxGlyph(cairo_t* cr) {
+    withShadow(cr, [&](bool sh) {
+        cairo_rectangle(cr, 17, 29, 30, 19);
+        cairo_rectangle(cr, 15, 23, 34, 7);
+        if (sh) {
+            ink(cr, true, hex(0));
+            cairo_fill(cr);
+            return;
+        }
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 17, 29, 30, 19);
+        fillVertical(cr, 29, 48, hex(0x4fc3f7), hex(0x0d47a1), false);
+        cairo_rectangle(cr, 15, 23, 34, 7);
+        fillVertical(cr, 23, 30, hex(0x81d4fa), hex(0x1565c0), false);
+        cairo_rectangle(cr, 29.5, 23, 5, 25);
+        fillGold(cr, 23, 48);
+        // The bow.
+        for (double side : {-1.0, 1.0}) {
+            cairo_save(cr);
+            cairo_translate(cr, 32 + side * 5.5, 19);
+            cairo_scale(cr, 6, 3.6);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+            fillGold(cr, 15, 23);
+        }
+        circle(cr, 32, 20.5, 2.6);
+        fillGold(cr, 18, 23);
+    });
+}
+
+void priceTagGlyph(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 32, 32);
+    cairo_rotate(cr, -0.5);
+    withShadow(cr, [&](bool sh) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -20, -10);
+        cairo_line_to(cr, 12, -10);
+        cairo_line_to(cr, 21, 0);
+        cairo_line_to(cr, 12, 10);
+        cairo_line_to(cr, -20, 10);
+        cairo_close_path(cr);
+        if (sh) {
+            ink(cr, true, hex(0));
+            cairo_fill(cr);
+            return;
+        }
+        fillVertical(cr, -10, 10, hex(0xffe27a), hex(0xf57c00), true);
+        setColour(cr, hex(0x7a3a06));
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+        circle(cr, 12, 0, 2.4);
+        setColour(cr, hex(0x7a3a06));
+        cairo_fill(cr);
+        text(cr, "%", -19, -9, 28, 18, 14, hex(0xb71c1c), true, "DejaVu Sans");
+    });
+    cairo_restore(cr);
+}
+
 void pencilGlyph(cairo_t* cr) {
     cairo_save(cr);
     cairo_translate(cr, 32, 32);
@@ -1750,6 +1851,8 @@ const IconLook kIconLooks[] = {
     {"missions", 0x43b86a, 0x0c4a22},  {"facebook", 0x5b7fd0, 0x1d3270},   {"lottery", 0xa45ad8, 0x3a0c5e},
     {"slot", 0xf2a03a, 0x7a3a06},      {"settings", 0x7c8796, 0x242b36},   {"exchange", 0x2fbfb0, 0x0a4a48},
     {"promotion", 0xe8508f, 0x6a0a34}, {"name_edit", 0x9a2a3c, 0x3a0812},
+    {"promo_free", 0x43b86a, 0x0c4a22}, {"promo_month", 0xf2a03a, 0x7a3a06},
+    {"promo_pack", 0xe8508f, 0x6a0a34}, {"promo_daily", 0xa45ad8, 0x3a0c5e},
 };
 
 const IconLook* iconLook(const std::string& which) {
@@ -1783,6 +1886,10 @@ bool lobbyIcon(cairo_t* cr, const std::string& which, double w, double h) {
     else if (which == "exchange") ticketGlyph(cr);
     else if (which == "promotion") megaphoneGlyph(cr);
     else if (which == "name_edit") pencilGlyph(cr);
+    else if (which == "promo_free") freeChipsGlyph(cr);
+    else if (which == "promo_month") calendarGlyph(cr);
+    else if (which == "promo_pack") giftBoxGlyph(cr);
+    else if (which == "promo_daily") priceTagGlyph(cr);
     iconGloss(cr);
     if (which == "shop_offer") offerBurst(cr);
     cairo_restore(cr);

@@ -98,6 +98,9 @@ public:
         record(l.showSettingsDialog);
         record(l.showExchangeCodeDialog);
         record(l.showPromotionDialog);
+        record(l.showMonthlyCardDialog);
+        record(l.showGiftPackDialog);
+        record(l.showDailyOfferDialog);
         record(l.applySettings);
         record(l.loginSuccess);
         record(l.loginFailed);

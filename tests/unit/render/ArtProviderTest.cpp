@@ -122,6 +122,10 @@ TEST(ArtNames, LobbyNamesReachTheirPictures) {
         {"single_imgs/hall/icon_exchange.png", ArtKind::Icon, "exchange", -1, 0},
         {"single_imgs/hall/icon_promotion.png", ArtKind::Icon, "promotion", -1, 0},
         {"single_imgs/hall/icon_name_edit.png", ArtKind::Icon, "name_edit", -1, 0},
+        {"single_imgs/hall/icon_promo_free.png", ArtKind::Icon, "promo_free", -1, 0},
+        {"single_imgs/hall/icon_promo_month.png", ArtKind::Icon, "promo_month", -1, 0},
+        {"single_imgs/hall/icon_promo_pack.png", ArtKind::Icon, "promo_pack", -1, 0},
+        {"single_imgs/hall/icon_promo_daily.png", ArtKind::Icon, "promo_daily", -1, 0},
         {"single_imgs/hall/icon_glow.png", ArtKind::Icon, "glow", -1, 0},
         {"loading_spinner", ArtKind::Icon, "spinner", -1, 0},
         // Near misses.
@@ -216,6 +220,8 @@ const char* const kLobbyPictures[] = {
     "single_imgs/hall/icon_lottery.png",    "single_imgs/hall/icon_slot.png",
     "single_imgs/hall/icon_settings.png",   "single_imgs/hall/icon_exchange.png",
     "single_imgs/hall/icon_promotion.png",  "single_imgs/hall/icon_name_edit.png",
+    "single_imgs/hall/icon_promo_free.png", "single_imgs/hall/icon_promo_month.png",
+    "single_imgs/hall/icon_promo_pack.png", "single_imgs/hall/icon_promo_daily.png",
     "loading_spinner",
 };
 

@@ -7,6 +7,8 @@
 #include "engine/LabelAtlas.h"
 #include "engine/Sprite.h"
 #include "app/UIButton.h"
+#include "common/PokerUtil.h"
+#include "lobby/HallLinks.h"
 #include "host/HostCallbacks.h"
 #include "host/HostPlatform.h"
 #include "minigames/lottery/LotteryManager.h"
@@ -14,6 +16,8 @@
 #include "rewards/ChargeIdsConfig.h"
 #include "rewards/PurchaseModel.h"
 #include "rewards/ShopLayer.h"
+#include "rewards/RewardDialogs.h"
+#include "rewards/RewardWiring.h"
 #include "rewards/ShopManager.h"
 #include "rewards/SpecialOfferManager.h"
 #include "unit/lobby/LobbyFixture.h"
@@ -203,4 +207,56 @@ TEST_F(ShopTest, TheReceiptGoesToTheServerAndItsAnswerReloadsAndConfirms) {
     EXPECT_EQ(RequestController::getInstance()->queuedCommands(), 0u);
     EXPECT_EQ(user()->getZrCoin(), 12);
     EXPECT_EQ(host->countOf("finishTransaction"), 2u);
+}
+
+TEST_F(ShopTest, TheLobbyShowsThePromotionOfItsTypeAndEachOpensItsOffer) {
+    reward_wiring::wire();
+    enterLobby();
+    RewardDialogs* dialogs = RewardDialogs::getInstance();
+    // One button at a time, by type; -1 (a request pending) shows none.
+    for (int type : {-1, 0, 1, 2, 3, 1}) {
+        hall()->setPromotionType(type);
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(layer()->getPromotionTypeButton(t)->isVisible(), t == type) << type << " button " << t;
+        EXPECT_TRUE(layer()->getPromotionButton()->isVisible()) << "the referral button stays";
+    }
+
+    struct Case {
+        int type;
+        HallDialog* (*dialog)(RewardDialogs*);
+    };
+    const Case cases[] = {
+        {0, nullptr},
+        {1, [](RewardDialogs* d) -> HallDialog* { return d->monthlyCard(); }},
+        {2, [](RewardDialogs* d) -> HallDialog* { return d->giftPack(); }},
+        {3, [](RewardDialogs* d) -> HallDialog* { return d->dailyOffer(); }},
+    };
+    for (const Case& c : cases) {
+        hall()->setPromotionType(c.type);
+        tap(layer()->getPromotionTypeButton(c.type));
+        if (!c.dialog) {
+            EXPECT_FALSE(dialogs->anyVisible()) << "free chips open nothing";
+            continue;
+        }
+        HallDialog* d = c.dialog(dialogs);
+        EXPECT_TRUE(dialogs->isVisible(d)) << c.type;
+        d->hide();
+        engine::testing::runFrames(30);
+    }
+
+    // The gift pack sells the starter pack once.
+    GiftPackDialog* pack = dialogs->giftPack();
+    HallLinks::get().showGiftPackDialog();
+    engine::testing::runFrames(30);
+    EXPECT_EQ(pack->getChips()->getString(), PokerUtil::getChipStr(shop()->getItemData()[1].getChips()));
+    EXPECT_NE(pack->getPrice()->getString().find("THB"), std::string::npos) << pack->getPrice()->getString();
+    RequestController::getInstance()->clear();
+    tap(pack->getBuyButton());
+    EXPECT_EQ(bought(), std::vector<std::string>{"vp.starter.pack"});
+    EXPECT_EQ(frontCommand(), "User.php.loadPackShow[2]");
+    EXPECT_FALSE(pack->isShown());
+    EXPECT_EQ(hall()->getPromotionType(), -1);
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(layer()->getPromotionTypeButton(t)->isVisible());
+    HallLinks::get().showGiftPackDialog();
+    EXPECT_FALSE(pack->getBuyButton()->isVisible()) << "bought already";
 }
