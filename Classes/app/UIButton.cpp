@@ -43,6 +43,16 @@ bool UIButton::initWith(const std::string& texture, const std::string& text, Cal
     return true;
 }
 
+void UIButton::setPictureSize(const engine::Size& size) {
+    setContentSize(size);
+    image_->setContentSize(size);
+    image_->setPosition(size.width / 2, size.height / 2);
+    if (title_) {
+        title_->setPosition(size.width / 2, size.height / 2);
+        title_->setMaxWidth(size.width * kCaptionShare);
+    }
+}
+
 void UIButton::setEnabled(bool enabled) {
     enabled_ = enabled;
     setDrawEffect(enabled ? engine::DrawEffect::None : engine::DrawEffect::Grey);

@@ -27,6 +27,9 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isPressed() const { return pressed_; }
     engine::Label* getTitle() const { return title_; }
+    // Draws the picture at `size` instead of its own size (a square box from
+    // a wide button picture); the caption stays centred.
+    void setPictureSize(const engine::Size& size);
     // What a release inside the button does.
     void activate();
 

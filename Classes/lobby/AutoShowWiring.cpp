@@ -114,6 +114,9 @@ void wire() {
     h.showAvatarDialog = [] { showDialog(LobbyDialogs::getInstance()->avatar()); };
     h.showNameDialog = [] { showDialog(LobbyDialogs::getInstance()->name()); };
     h.showSettingsDialog = [] { showDialog(LobbyDialogs::getInstance()->settings()); };
+    h.applySettings = [] {
+        if (SettingsDialog* d = LobbyDialogs::getInstance()->settingsIfMade()) d->applySettings();
+    };
     h.loginSuccess = [hall] { hall->loginSuccess(); };
     h.loginFailed = [hall] { hall->loginFailed(); };
     h.logoutFailed = [hall] { hall->logoutFailed(); };

@@ -28,6 +28,7 @@ namespace {
 namespace tex = TextureConstants::single_imgs;
 constexpr engine::Color3B kGold(255, 214, 79);
 constexpr engine::Color3B kRed(255, 110, 100);
+constexpr engine::Color3B kWhite(255, 255, 255);
 constexpr const char* kOk = "ตกลง";
 constexpr const char* kAvatarTitle = "เลือกรูปประจำตัว";
 constexpr const char* kSettingsTitle = "ตั้งค่า";
@@ -191,19 +192,32 @@ engine::RefPtr<SettingsDialog> SettingsDialog::create() {
 }
 
 bool SettingsDialog::initSettings() {
-    const engine::Size size(380, 220);
+    const engine::Size size(380, 290);
     if (!initDialog(size, Motion::Zoom)) return false;
     setName("settings_dialog");
     getCloseButton()->setName("settings_close");
     engine::Node* p = getPanel();
-    addLabel(p, kSettingsTitle, 22, engine::Vec2(size.width / 2, 180), kGold);
-    bindEmail_ = addButton(p, tex::buttons::BTN_CONFIRM, kBindEmail, 170, engine::Vec2(size.width / 2, 124),
+    addLabel(p, kSettingsTitle, 22, engine::Vec2(size.width / 2, 250), kGold);
+    // The switches change the one in memory and the stored one together.
+    addLabel(p, text(R::string::sound_effects), 18, engine::Vec2(150, 196), kWhite);
+    sound_ = social_ui::CheckBox::make(p, engine::Vec2(270, 196), "settings_sound", [](bool on) {
+        LocalDataManager* data = LocalDataManager::getInstance();
+        data->setSoundEnable(on);
+        data->saveSoundEnable(on);
+    });
+    addLabel(p, text(R::string::vibrate), 18, engine::Vec2(150, 152), kWhite);
+    vibrate_ = social_ui::CheckBox::make(p, engine::Vec2(270, 152), "settings_vibrate", [](bool on) {
+        LocalDataManager* data = LocalDataManager::getInstance();
+        data->setVibrateEnable(on);
+        data->saveVibrateEnable(on);
+    });
+    bindEmail_ = addButton(p, tex::buttons::BTN_CONFIRM, kBindEmail, 170, engine::Vec2(size.width / 2, 98),
                            "settings_bind_email", [this] {
                                click();
                                hide();
                                HallManager::getInstance()->switchEmailDialogTab(EmailLoginDialog::TAB_SIGN_UP);
                            });
-    logout_ = addButton(p, tex::buttons::BTN_FOLD, text(R::string::log_out), 170, engine::Vec2(size.width / 2, 46),
+    logout_ = addButton(p, tex::buttons::BTN_FOLD, text(R::string::log_out), 170, engine::Vec2(size.width / 2, 40),
                         "settings_logout", [this] {
                             click();
                             hide();
@@ -212,7 +226,16 @@ bool SettingsDialog::initSettings() {
     return true;
 }
 
-void SettingsDialog::initBeforeShow() { bindEmail_->setVisible(LocalDataManager::getInstance()->readLoginType() == 1); }
+void SettingsDialog::applySettings() {
+    const LocalDataManager* data = LocalDataManager::getInstance();
+    sound_.setChecked(data->getSoundEnable());
+    vibrate_.setChecked(data->getVibrateEnable());
+}
+
+void SettingsDialog::initBeforeShow() {
+    applySettings();
+    bindEmail_->setVisible(LocalDataManager::getInstance()->readLoginType() == 1);
+}
 
 // --- e-mail binding -------------------------------------------------------------------------------
 
@@ -268,6 +291,7 @@ D* LobbyDialogs::made(const engine::RefPtr<D>& slot) const {
 AvatarDialog* LobbyDialogs::avatar() { return on(avatar_); }
 NameDialog* LobbyDialogs::name() { return on(name_); }
 SettingsDialog* LobbyDialogs::settings() { return on(settings_); }
+SettingsDialog* LobbyDialogs::settingsIfMade() const { return made(settings_); }
 PostDialog* LobbyDialogs::poster() { return on(poster_); }
 HallEmailDialog* LobbyDialogs::email() { return on(email_); }
 AvatarDialog* LobbyDialogs::avatarIfMade() const { return made(avatar_); }

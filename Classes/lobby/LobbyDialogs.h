@@ -9,6 +9,7 @@
 #include "account/EmailLoginDialog.h"
 #include "engine/Ref.h"
 #include "lobby/HallDialog.h"
+#include "social/SocialUi.h"
 
 namespace engine {
 class EditBox;
@@ -55,11 +56,17 @@ public:
     static engine::RefPtr<SettingsDialog> create();
     // The binding entry is offered to guests only.
     void initBeforeShow();
+    // The sound and vibrate switches show what is stored.
+    void applySettings();
     UIButton* getLogoutButton() const { return logout_; }
     UIButton* getBindEmailButton() const { return bindEmail_; }
+    const social_ui::CheckBox& getSoundSwitch() const { return sound_; }
+    const social_ui::CheckBox& getVibrateSwitch() const { return vibrate_; }
 
 private:
     bool initSettings();
+    social_ui::CheckBox sound_;
+    social_ui::CheckBox vibrate_;
     UIButton* logout_ = nullptr;
     UIButton* bindEmail_ = nullptr;
 };
@@ -84,6 +91,7 @@ public:
     AvatarDialog* avatar();
     NameDialog* name();
     SettingsDialog* settings();
+    SettingsDialog* settingsIfMade() const;
     PostDialog* poster();
     HallEmailDialog* email();
     // The ones already made on the current lobby layer (null otherwise).

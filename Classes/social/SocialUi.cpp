@@ -84,7 +84,13 @@ CheckBox CheckBox::make(engine::Node* parent, engine::Vec2 at, const std::string
     box.checked_ = std::make_shared<bool>(false);
     auto state = box.checked_;
     UIButton* button = nullptr;
-    button = addButton(parent, tex::hallscene::CHECK_BOX, " ", 30, at, name, {});
+    auto made = UIButton::create(tex::hallscene::CHECK_BOX, " ");
+    made->setPictureSize(engine::Size(30, 30));
+    made->getTitle()->setFontSize(18);
+    made->setPosition(at);
+    made->setName(name);
+    parent->addChild(made, 3);
+    button = made.get();
     box.button_ = button;
     button->setCallback([state, button, changed = std::move(changed)] {
         click();

@@ -29,8 +29,6 @@ using namespace e2e;
 // Update this list when an area lands (and wire its links in ClientWiring).
 const std::vector<std::string> kNotBuiltYet = {
     "Analytics::start",
-    "HallLayer::applySettings",
-    "IAPManager::update",
 };
 
 // Met or not depending on how the hand went for the player (a win, a loss,

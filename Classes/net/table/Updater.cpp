@@ -22,6 +22,9 @@ Updater::Links::Links() {
         if (auto* m = RedirectManager::existing()) m->handleResponseInGLThread();
         if (auto* m = UploadManager::existing()) m->handleResponseInGLThread();
     };
+    // The desktop store has nothing to pump: a purchase ends in the host
+    // bridge's callbacks, which the first step of the frame delivers.
+    updateStore = [] {};
 }
 
 Updater::Links& Updater::links() {

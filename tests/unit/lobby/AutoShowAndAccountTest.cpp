@@ -263,6 +263,28 @@ TEST_F(AutoShowAndAccountTest, TouchingAPosterActsByItsStyleAndOpensOnlyWebAddre
     }
 }
 
+TEST_F(AutoShowAndAccountTest, TheSettingsSwitchesShowAndStoreTheSoundAndVibrateChoices) {
+    enterLobby();
+    HallLinks::get().showSettingsDialog();
+    SettingsDialog* d = dialogs()->settings();
+    ASSERT_TRUE(d->isShown());
+    EXPECT_TRUE(d->getSoundSwitch().isChecked()) << "both on by default";
+    EXPECT_TRUE(d->getVibrateSwitch().isChecked());
+    tap(d->getSoundSwitch().button());
+    EXPECT_FALSE(local()->getSoundEnable());
+    EXPECT_FALSE(local()->readSoundEnable()) << "stored as well";
+    EXPECT_TRUE(local()->getVibrateEnable());
+    tap(d->getVibrateSwitch().button());
+    tap(d->getSoundSwitch().button());
+    EXPECT_TRUE(local()->readSoundEnable());
+    EXPECT_FALSE(local()->readVibrateEnable());
+    EXPECT_FALSE(d->getVibrateSwitch().isChecked());
+    // Changed elsewhere: the next lobby visit shows the switches as they are.
+    local()->setVibrateEnable(true);
+    hall()->hallDataInit();
+    EXPECT_TRUE(d->getVibrateSwitch().isChecked());
+}
+
 TEST_F(AutoShowAndAccountTest, AvatarChoices) {
     enterLobby();
     struct Case {
