@@ -8,12 +8,14 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <pthread.h>
 
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/ServerSettings.h"
 #include "devserver/store/TournamentStore.h"
 #include "devserver/table/TableServer.h"
 #include "devserver/web/WebServer.h"
@@ -33,13 +35,19 @@ struct Args {
     // A championship starting this many seconds from now (unset: none is scheduled).
     long long championshipIn = -1;
     long long championshipSeconds = 3600;
+    // Stored in the database's settings when given; the login announces them.
+    long long latestVersion = -1;
+    std::optional<std::string> updatePicture;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: velmoria-devserver [--host ADDR] [--table-port N] [--web-port N] [--db FILE]\n"
                  "                          [--bots N] [--bot-think-ms MS] [--street-pause-ms MS] [--seed S]\n"
-                 "                          [--championship-in SECONDS] [--championship-seconds SECONDS]\n");
+                 "                          [--championship-in SECONDS] [--championship-seconds SECONDS]\n"
+                 "                          [--latest-version N] [--update-picture URL]\n"
+                 "--latest-version and --update-picture (an http(s) address, empty for none) are stored\n"
+                 "in the database and announced at every login from then on.\n");
 }
 
 bool parseNumber(const char* text, long long min, long long max, long long* out) {
@@ -79,6 +87,10 @@ bool parse(int argc, char** argv, Args* a) {
             a->championshipIn = n;
         } else if (k == "--championship-seconds" && parseNumber(v, 1, 365LL * 86400, &n)) {
             a->championshipSeconds = n;
+        } else if (k == "--latest-version" && parseNumber(v, 0, INT32_MAX, &n)) {
+            a->latestVersion = n;
+        } else if (k == "--update-picture" && devserver::ServerSettings::usablePicture(v)) {
+            a->updatePicture = v;
         } else if (k == "--seed" && parseNumber(v, 0, INT64_MAX, &n)) {
             a->seed = static_cast<uint64_t>(n);
             a->seedGiven = true;
@@ -133,6 +145,13 @@ int main(int argc, char** argv) {
     auto store = devserver::AccountStore::open(args.db);
     if (!store) {
         std::fprintf(stderr, "cannot open the database %s\n", args.db.c_str());
+        return 1;
+    }
+
+    devserver::ServerSettings settings(*store);
+    if ((args.latestVersion >= 0 && !settings.setLatestVersion(static_cast<int32_t>(args.latestVersion))) ||
+        (args.updatePicture && !settings.setUpdatePicture(*args.updatePicture))) {
+        std::fprintf(stderr, "cannot store the update settings in %s\n", args.db.c_str());
         return 1;
     }
 

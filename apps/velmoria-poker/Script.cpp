@@ -5,6 +5,9 @@
 
 #include "account/User.h"
 #include "account/UserModel.h"
+#include "engine/Sprite.h"
+#include "net/transfer/DynamicImage.h"
+#include "table/PlayerManager.h"
 
 namespace autopilot {
 
@@ -32,6 +35,26 @@ std::string joined(const std::vector<std::string>& parts) {
     std::string out;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? "|" : "") + parts[i];
     return out;
+}
+
+// Someone sits at player index i and the seat shows them.
+bool seated(int i) {
+    const Player* p = PlayerManager::getInstance()->getPlayerData(i);
+    const PlayerNode* v = PlayerManager::getInstance()->getPlayerNode(i);
+    return p && v && p->getPlayerInDesk() && shown(v);
+}
+
+// What seat i shows: uid, avatar reference, picture and name (last: it may
+// hold spaces). A downloaded picture is its file, else the built-in texture.
+std::string seatLine(int i) {
+    const Player* p = PlayerManager::getInstance()->getPlayerData(i);
+    const PlayerNode* v = PlayerManager::getInstance()->getPlayerNode(i);
+    const DynamicImage* image = v->getAvatarView();
+    std::string picture = image ? image->getShownFile() : std::string();
+    if (picture.empty() && image && image->getPlaceholder()) picture = image->getPlaceholder()->getTextureName();
+    const auto field = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+    return "seat " + std::to_string(i) + " " + std::to_string(p->getPlayerUID()) + " " + field(v->getAvatar()) + " " +
+           field(picture) + " " + v->getPlayerName();
 }
 
 }  // namespace
@@ -79,6 +102,25 @@ bool Script::execute(const std::string& line) {
         const User* user = UserModel::getInstance()->getUser();
         if (user == nullptr) return write_("error not signed in"), true;
         write_(cmd + " " + std::to_string(cmd == "money" ? user->getUserMoney() : user->getUserID()));
+        return true;
+    }
+    if (cmd == "seats" || cmd == "seat") {
+        driver_.settle();
+        if (PlayerManager::getInstance()->getPlayerData(PlayerManager::kLocalIndex) == nullptr)
+            return write_("error not at a table"), true;
+        if (cmd == "seats") {
+            std::string out = "seats";
+            for (int i = 0; i < PlayerManager::kPlayerCount; ++i)
+                if (seated(i)) out += " " + std::to_string(i);
+            write_(out);
+            return true;
+        }
+        double index = -1;
+        if (!number(word(line, pos), index) || index >= PlayerManager::kPlayerCount ||
+            index != static_cast<int>(index))
+            return write_("error usage seat 0-8"), true;
+        const int i = static_cast<int>(index);
+        write_(seated(i) ? seatLine(i) : "error nobody at seat " + std::to_string(i));
         return true;
     }
     if (cmd != "tap" && cmd != "wait" && cmd != "gone" && cmd != "type" && cmd != "text" && cmd != "texts") {

@@ -122,7 +122,7 @@ Json WebServer::handleLogin(const Json& args) const {
     ENGINE_LOG_INFO(kTag, "login of user %lld (type %d)", static_cast<long long>(fresh->id), fresh->loginType);
     // The account's own referral code exists from its first sign-in on.
     RewardStore(store_).referralCode(fresh->id);
-    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion_.load(), updatePicture()})});
+    return Json::array({0, userArray(*fresh, sessionId), now, Json::array({latestVersion(), updatePicture()})});
 }
 
 }  // namespace devserver

@@ -75,19 +75,15 @@ public:
     // Lottery coins a new account starts with.
     void setStartingCoins(int32_t coins) { startingCoins_ = coins; }
     int32_t startingCoins() const { return startingCoins_; }
-    // Announced to the client at login as the latest version.
-    void setLatestVersion(int32_t version) { latestVersion_ = version; }
-    int32_t latestVersion() const { return latestVersion_; }
-    // The picture of the update poster the login reply names with the latest
-    // version (empty: the client shows the plain update notice).
-    void setUpdatePicture(const std::string& url) {
-        std::lock_guard<std::mutex> lock(updatePictureMutex_);
-        updatePicture_ = url;
-    }
-    std::string updatePicture() const {
-        std::lock_guard<std::mutex> lock(updatePictureMutex_);
-        return updatePicture_;
-    }
+    // Announced to the client at login as the latest version, and the
+    // picture of the update poster named with it (empty: the client shows
+    // the plain update notice). Both live in the store's settings
+    // (ServerSettings.h): every login reads them, any server on the same
+    // database announces them, and they outlast a restart.
+    void setLatestVersion(int32_t version);
+    int32_t latestVersion() const;
+    void setUpdatePicture(const std::string& url);
+    std::string updatePicture() const;
     // Clients below this version get the force-upgrade status.
     void setMinimumVersion(int32_t version) { minimumVersion_ = version; }
     // Decides Facebook sign-ins. None is set by default: a Facebook id alone
@@ -187,9 +183,6 @@ private:
     // Tests change these while worker threads answer requests.
     std::atomic<int64_t> startingMoney_{20000};
     std::atomic<int32_t> startingCoins_{0};
-    std::atomic<int32_t> latestVersion_{87};
-    mutable std::mutex updatePictureMutex_;
-    std::string updatePicture_;
     std::atomic<int32_t> minimumVersion_{0};
     // May be replaced while the server runs (tests do). Copied out under the
     // lock and called outside it, so a slow hook holds up no other request.

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,7 +108,7 @@ public:
     // The next line starting with one of the script's answer words.
     std::optional<std::string> answer(std::chrono::seconds limit = std::chrono::seconds(120)) {
         while (auto line = readLine(limit)) {
-            for (const char* w : {"ok", "error", "text", "texts", "money", "uid"}) {
+            for (const char* w : {"ok", "error", "text", "texts", "money", "uid", "seats", "seat"}) {
                 const std::string word = w;
                 if (line->rfind(word, 0) == 0 && (line->size() == word.size() || (*line)[word.size()] == ' '))
                     return line;
@@ -147,6 +150,37 @@ private:
     bool exited_ = false;
     std::string buffer_;
     std::string all_;
+};
+
+// The app as a peer client in script mode with its own data folder, asked one
+// command at a time; each exchange is printed under `label`.
+class ScriptPeer {
+public:
+    ScriptPeer(const std::string& dir, const std::string& gateway, std::string label = "B")
+        : app_({"--headless", "--data-dir", dir, "--gateway", gateway, "--script"}), label_(std::move(label)) {}
+    bool started() const { return app_.started(); }
+    std::string ask(const std::string& command, int seconds = 180) {
+        app_.send(command);
+        const std::string got = app_.answer(std::chrono::seconds(seconds)).value_or("<no answer>");
+        std::printf("%s> %s -> %s\n", label_.c_str(), command.c_str(), got.c_str());
+        return got;
+    }
+    bool ok(const std::string& command) { return ask(command) == "ok"; }
+    // The number after the answer word ("uid 1000123"), -1 without one.
+    int64_t number(const std::string& command) {
+        const std::string got = ask(command);
+        const auto space = got.find(' ');
+        return space == std::string::npos ? -1 : std::strtoll(got.c_str() + space + 1, nullptr, 10);
+    }
+    int quit() {
+        ask("quit");
+        return app_.wait();
+    }
+    std::string transcript() const { return app_.transcript(); }
+
+private:
+    AppProcess app_;
+    std::string label_;
 };
 
 }  // namespace e2e

@@ -52,9 +52,14 @@ TEST(AppScriptTest, CommandsAnswerOneLineEachAndQuitLeavesCleanly) {
         {"money", "money 20000"},
         {"uid", "uid *"},
         {"texts desk_item_0", "texts *"},
+        {"seats", "error not at a table"},
         {"tap desk_item_0", "ok"},
         {"wait table_back 60", "ok"},
         {"wait bet_fold 60", "ok"},
+        {"seats", "seats *"},
+        {"seat 4", "seat 4 *"},  // the local player
+        {"seat 9", "error usage seat 0-8"},
+        {"seat x", "error usage seat 0-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

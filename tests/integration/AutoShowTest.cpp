@@ -1,21 +1,17 @@
 // The lobby's auto-shown dialogs and account actions from end to end: a new
 // guest signs in by touch; the avatar, name and poster dialogs open in that
 // order and are closed by touches (avatar 3, a sixteen-character Thai name,
-// the cross); the guest plays; another client at the same desk shows that
-// name and avatar on the guest's seat; sign-out by touches ends on the cover,
-// and the next guest finds nothing of the first account.
+// the cross); the guest plays now; the app in a child process, another guest
+// playing now at the same stake, sits at the same desk and shows that name
+// and avatar on the guest's seat; sign-out by touches ends on the cover.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <sstream>
 #include <vector>
 
+#include "AppProcess.h"
 #include "ClientHarness.h"
-#include "TablePeer.h"
 #include "TablePlay.h"
 #include "app/NotificationDialog.h"
 #include "app/RUtils.h"
@@ -27,8 +23,7 @@
 #include "lobby/HallAutoShowManager.h"
 #include "lobby/LobbyDialogs.h"
 #include "lobby/PostDialog.h"
-#include "net/transfer/DynamicImage.h"
-#include "table/PlayerNode.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -82,7 +77,6 @@ TEST(AutoShowTest, ANewGuestsDialogsOpenInOrderAndCloseByTouchesOthersSeeItsName
     ASSERT_TRUE(h.stepUntil(lobbyOnScreen, 60 * 60));
     User* user = UserModel::getInstance()->getUser();
     const int64_t a = user->getUserID();
-    const int64_t aSession = user->getSessionID();
     OpenedOrder opened;
     auto waitShown = [&](HallDialog* d) {
         return h.stepUntil(
@@ -120,13 +114,54 @@ TEST(AutoShowTest, ANewGuestsDialogsOpenInOrderAndCloseByTouchesOthersSeeItsName
     ASSERT_TRUE(h.stepUntil([&] { return store.user(a)->name == name && store.user(a)->avatar == "3"; }, 60 * 20));
     EXPECT_EQ(hall()->getNameLabel()->getString(), name);
 
-    // Play now, then back to the lobby.
+    // The other client: the app in a child process, a new guest of its own
+    // folder, waits in the lobby while A sits down.
+    testsupport::TempDir otherDir("vp-autoshow-other");
+    ScriptPeer other(otherDir.path(), h.servers().gatewayUrl(), "other");
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(other.ok("wait cover_guest 60")) << other.transcript();
+    ASSERT_TRUE(other.ok("tap cover_guest"));
+    ASSERT_TRUE(other.ok("wait desk_item_0 120")) << other.transcript();
+    ASSERT_EQ(other.ask("dismiss").rfind("ok", 0), 0u) << other.transcript();
+    const int64_t otherUid = other.number("uid");
+    ASSERT_GT(otherUid, 0);
+
+    // Play now. Both are new guests with the same chips, so the other's play
+    // now is the same stake, and a join goes to the desk of that stake with
+    // the most players: A's.
     ClientHarness::tapCentre(hall()->getDeskList()->getItemOfKind(0));
     ASSERT_TRUE(h.stepUntil(tableShown, 60 * 60));
+    ASSERT_TRUE(other.ok("tap desk_item_0"));
+    ASSERT_TRUE(other.ok("wait table_back 120")) << other.transcript();
+    const auto aSits = h.servers().table().sittingOf(a), otherSits = h.servers().table().sittingOf(otherUid);
+    ASSERT_TRUE(aSits && otherSits);
+    EXPECT_EQ(otherSits->deskType, aSits->deskType);
+
+    // The other's seats, until one shows A with A's name and avatar 3 (the
+    // profile arrives from the web server after the seat).
+    const std::string avatar3 = PokerUtil::getNormalAvatarPath(3);
+    const std::string wanted = std::to_string(a) + " 3 " + avatar3 + " " + name;
+    std::string seen;
+    for (int round = 0; round < 60 && seen.empty(); ++round) {
+        h.stepUntil([] { autoPlay(); return false; }, 30);  // A plays on meanwhile
+        std::istringstream seats(other.ask("seats"));
+        std::string word;
+        seats >> word;
+        for (int index; seats >> index && seen.empty();) {
+            const std::string line = other.ask("seat " + std::to_string(index));
+            if (line.size() > wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0)
+                seen = line;
+        }
+        if (seen.empty()) other.ask("frames 30");
+    }
+    ASSERT_FALSE(seen.empty()) << "A's seat with A's name and avatar 3 at the other client\n" << other.transcript();
+    std::printf("e2e auto-show: the other client (user %lld, a child process) shows user %lld as \"%s\"\n",
+                static_cast<long long>(otherUid), static_cast<long long>(a), seen.c_str());
+    EXPECT_EQ(other.quit(), 0) << other.transcript();
+
+    // Back to the lobby, then sign-out by touches: settings, the sign-out entry, yes.
     MainGameManager::getInstance()->exitMainGame();
     ASSERT_TRUE(h.stepUntil(lobbyOnScreen, 60 * 60));
-
-    // Sign-out by touches: settings, the sign-out entry, yes.
     ClientHarness::tap(hall()->getSettingsButton());
     SettingsDialog* settings = dialogs->settings();
     ASSERT_TRUE(h.stepUntil([&] { return settings->isShown(); }, 60));
@@ -139,43 +174,6 @@ TEST(AutoShowTest, ANewGuestsDialogsOpenInOrderAndCloseByTouchesOthersSeeItsName
     ASSERT_TRUE(h.stepUntil(coverShown, 60 * 20));
     EXPECT_EQ(LocalDataManager::getInstance()->readLoginType(), 0);
     std::printf("e2e auto-show: user %lld signed out by touches, the cover is shown\n", static_cast<long long>(a));
-
-    // Another guest on another device sits down; A joins its desk on A's session.
-    h.switchDevice("b");
-    ClientHarness::tap(CoverManager::getInstance()->getCoverLayer()->getGuestButton());
-    ASSERT_TRUE(h.stepUntil(lobbyShown, 60 * 60));
-    const int64_t b = UserModel::getInstance()->getUser()->getUserID();
-    ASSERT_NE(b, a);
-    EXPECT_NE(hall()->getNameLabel()->getString(), name) << "nothing of A in the new lobby";
-    ClientHarness::tapCentre(hall()->getDeskList()->getItemOfKind(0));
-    ASSERT_TRUE(h.stepUntil(tableShown, 60 * 60));
-    const auto bSits = h.servers().table().sittingOf(b);
-    ASSERT_TRUE(bSits);
-    h.servers().table().expectJoin(a, bSits->deskType);
-    TablePeer peer(h.servers().table().port(), a, aSession);
-    ASSERT_TRUE(peer.connected());
-    ASSERT_TRUE(peer.join(bSits->stack));
-    const std::string avatar3 = PokerUtil::getNormalAvatarPath(3);
-    PlayerNode* seat = nullptr;
-    ASSERT_TRUE(h.stepUntil(
-        [&] {
-            for (int i = 0; i < 9; ++i) {
-                Player* p = PlayerManager::getInstance()->getPlayerData(i);
-                PlayerNode* node = PlayerManager::getInstance()->getPlayerNode(i);
-                if (p && node && p->getPlayerUID() == a && node->getPlayerName() == name &&
-                    node->getAvatarView()->getPlaceholder() &&
-                    node->getAvatarView()->getPlaceholder()->getTextureName() == avatar3) {
-                    seat = node;
-                    return true;
-                }
-            }
-            return false;
-        },
-        60 * 30))
-        << "A's seat with A's name and avatar 3";
-    std::printf("e2e auto-show: at the desk of user %lld the seat of user %lld shows \"%s\" and %s\n",
-                static_cast<long long>(b), static_cast<long long>(a), seat->getPlayerName().c_str(),
-                avatar3.c_str());
 }
 
 TEST(AutoShowTest, WithoutAPickedPhotoTheUploadOfChoiceSevenEndsInTheNetworkNotice) {

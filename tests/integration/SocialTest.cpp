@@ -43,32 +43,7 @@ constexpr const char* kPassword = "qz7Lp";
 constexpr const char* kThai = "สวัสดีครับ มาเล่นด้วยกันนะ";
 
 // B, driven line by line.
-class Peer {
-public:
-    Peer(const std::string& dir, const std::string& gateway)
-        : app_({"--headless", "--data-dir", dir, "--gateway", gateway, "--script"}) {}
-    bool started() const { return app_.started(); }
-    std::string ask(const std::string& command, int seconds = 180) {
-        app_.send(command);
-        const std::string got = app_.answer(std::chrono::seconds(seconds)).value_or("<no answer>");
-        std::printf("B> %s -> %s\n", command.c_str(), got.c_str());
-        return got;
-    }
-    bool ok(const std::string& command) { return ask(command) == "ok"; }
-    int64_t number(const std::string& command) {
-        const std::string got = ask(command);
-        const auto space = got.find(' ');
-        return space == std::string::npos ? -1 : std::strtoll(got.c_str() + space + 1, nullptr, 10);
-    }
-    int quit() {
-        ask("quit");
-        return app_.wait();
-    }
-    std::string transcript() const { return app_.transcript(); }
-
-private:
-    AppProcess app_;
-};
+using Peer = ScriptPeer;
 
 void tapNode(ClientHarness& h, const engine::Node* node) {
     ASSERT_NE(node, nullptr);

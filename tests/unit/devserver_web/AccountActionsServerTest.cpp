@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "devserver/web/FormEncoding.h"
 #include "devserver/web/WebServer.h"
 #include "engine/Clock.h"
+#include "engine/Log.h"
+#include "support/TempDir.h"
 
 using devserver::AccountStore;
 using devserver::Json;
@@ -111,6 +114,57 @@ TEST_F(AccountActionsServerTest, TheFirstLoginFlagIsOnlyOnTheVeryFirstLoginAndTh
     EXPECT_EQ(first[3], Json::array({90, enc("http://pictures/update.png")}));
     EXPECT_EQ(login("dev-first")[1][17], 0);
     EXPECT_EQ(login("dev-first")[1][17], 0);
+}
+
+// A second server opened on the same database file announces what the first
+// stored; a stored value that is no version or no http(s) address is announced
+// as the default, with a warning.
+TEST(AccountSettingsServerTest, TheUpdateInformationIsStoredAndAMalformedOneFallsBackToTheDefault) {
+    testsupport::TempDir dir("vp-settings");
+    const std::string db = dir.path() + "devserver.db";
+    const auto updateInfo = [&db](const std::function<void(AccountStore&, WebServer&)>& before) {
+        auto store = AccountStore::open(db);
+        if (!store) return Json();
+        WebServer server(*store);
+        before(*store, server);
+        if (!server.start("127.0.0.1", 0)) return Json();
+        httplib::Client client("127.0.0.1", server.port());
+        Json args = Json::array({"5", "87", "6", "dev-settings", "", "", "", "", "", "", "", "1"});
+        auto res = client.Post("/json/gateway2.php", Json{{"tUri", "LoginTH.processLogin"}, {"args", args}}.dump(),
+                               "application/json");
+        server.stop();
+        return res ? Json::parse(res->body, nullptr, false)["result"][3] : Json();
+    };
+    EXPECT_EQ(updateInfo([](AccountStore&, WebServer&) {}), Json::array({87, ""})) << "nothing stored";
+    EXPECT_EQ(updateInfo([](AccountStore&, WebServer& s) {
+                  s.setLatestVersion(91);
+                  s.setUpdatePicture("https://pictures/update-91.png");
+              }),
+              Json::array({91, enc("https://pictures/update-91.png")}));
+    EXPECT_EQ(updateInfo([](AccountStore&, WebServer&) {}), Json::array({91, enc("https://pictures/update-91.png")}))
+        << "read from the file by another server";
+
+    struct Case {
+        const char* version;  // SQL literals
+        const char* picture;
+    } cases[] = {
+        {"'x91'", "'javascript:alert(1)'"},
+        {"'-3'", "'https://pictures/a b.png'"},
+        {"'99999999999'", "7"},
+        {"''", "X'68747470733a2f2f70'"},  // a blob
+        {"9.5", "'http://pictures/\nline'"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        const Json got = updateInfo([&c](AccountStore& store, WebServer&) {
+            const std::string sql = std::string("INSERT OR REPLACE INTO settings (key, value) VALUES ('latest_version', ") +
+                                    c.version + "), ('update_picture', " + c.picture + ")";
+            ASSERT_TRUE(store.transact([&sql](AccountStore::Tx& tx) { return tx.exec(sql.c_str()); }));
+        });
+        EXPECT_EQ(got, Json::array({87, ""})) << c.version << " " << c.picture;
+        EXPECT_TRUE(log.contains("stored latest_version is not a version")) << c.version;
+        EXPECT_TRUE(log.contains("stored update_picture is not an http(s) address")) << c.picture;
+    }
 }
 
 TEST_F(AccountActionsServerTest, OwnReferralCodesAreMadeAtTheFirstLoginInTheServersForm) {
