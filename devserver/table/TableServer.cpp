@@ -1572,6 +1572,12 @@ private:
 
     template <class F>
     void arm(Desk& d, asio::steady_timer& timer, int64_t ms, F&& f) {
+        if (options_.timersOnEngineClock) {
+            auto run = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
+            armUntil(d.shared_from_this(), timer, nowMs() + std::max<int64_t>(0, ms),
+                     [run](Desk& desk) { (*run)(desk); });
+            return;
+        }
         timer.expires_after(std::chrono::milliseconds(std::max<int64_t>(0, ms)));
         std::weak_ptr<Desk> weak = d.shared_from_this();
         timer.async_wait([this, weak, f = std::forward<F>(f)](const asio::error_code& ec) {
@@ -1581,6 +1587,26 @@ private:
                 f(*desk);
                 flushDirty();
             }
+        });
+    }
+
+    // The engine-clock form of arm: a 1 ms real wait, again and again, until
+    // the engine clock reaches `due`. Re-arming or cancelling the timer ends
+    // the chain as it ends a plain wait.
+    void armUntil(const std::shared_ptr<Desk>& d, asio::steady_timer& timer, int64_t due,
+                  std::function<void(Desk&)> f) {
+        timer.expires_after(std::chrono::milliseconds(nowMs() >= due ? 0 : 1));
+        std::weak_ptr<Desk> weak = d;
+        timer.async_wait([this, weak, &timer, due, f = std::move(f)](const asio::error_code& ec) mutable {
+            if (ec) return;
+            auto desk = weak.lock();
+            if (!desk || desk->closed) return;
+            if (nowMs() < due) {
+                armUntil(desk, timer, due, std::move(f));
+                return;
+            }
+            f(*desk);
+            flushDirty();
         });
     }
 

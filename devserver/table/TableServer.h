@@ -69,6 +69,11 @@ struct TableServerOptions {
     int tournamentHandsPerLevel = 10;  // hands before the blinds rise
     // How often the loop looks for a championship whose window has ended.
     int championshipCheckMs = 1000;
+    // The desks' waits (hand pause, bot thought, action clock, bot join) end
+    // by the engine clock's monotonic time, looked at every millisecond,
+    // instead of by the real clock: a test that steps a manual clock frame by
+    // frame then gets its pauses in frames, whatever the machine's speed.
+    bool timersOnEngineClock = false;
 };
 
 struct InvitationInfo {

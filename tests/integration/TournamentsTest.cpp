@@ -49,9 +49,12 @@ devserver::TableServerOptions sngOptions() {
     o.tournamentHandsPerLevel = 1;
     o.tournamentBotDelayMs = 200;
     // Long enough for the table to finish showing a hand before the next one
-    // (the stepped clock makes it cost frames, not seconds).
-    o.handPauseMs = 5000;
+    // (a knock-out's all-in run-out and two winner groups take over 7 s; the
+    // result dialog waits for the end of the show); the desks wait on the
+    // stepped clock, so it costs frames, not seconds.
+    o.handPauseMs = 10000;
     o.championshipCheckMs = 200;
+    o.timersOnEngineClock = true;
     return o;
 }
 

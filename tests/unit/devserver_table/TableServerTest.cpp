@@ -1304,3 +1304,28 @@ TEST_F(TableServerTest, ATimedOutPlayerSitsOutAndComesBackWithARequestOfTheirOwn
         store_ = AccountStore::open(":memory:");
     }
 }
+
+TEST_F(TableServerTest, DeskWaitsOnTheEngineClockEndWhenThatClockHasMovedPastThem) {
+    engine::ManualClock clock(1'750'000'000'000, 1'000'000);
+    engine::ScopedClock scoped(clock);
+    TableServerOptions o;
+    o.botsPerDesk = 3;
+    o.seed = 5;
+    o.botThinkMs = 0;
+    o.botJoinDelayMs = 0;
+    o.actionTimeoutMs = 60000;
+    // A minute's pause: by the real clock no deal could come within the test.
+    o.handPauseMs = 60000;
+    o.timersOnEngineClock = true;
+    server_ = std::make_unique<TableServer>(*store_, o);
+    ASSERT_TRUE(server_->start("127.0.0.1", 0));
+    Account a = account("dev-a");
+    auto c = client(a);
+    join(*c, a, 2000);
+    ASSERT_TRUE(c->waitFor(80001));
+    while (auto f = c->next(200)) EXPECT_NE(f->type, 30001) << "dealt while the clock stood still";
+    clock.advanceMillis(59000);
+    while (auto f = c->next(200)) EXPECT_NE(f->type, 30001) << "dealt a second early";
+    clock.advanceMillis(1000);
+    EXPECT_TRUE(c->waitFor(30001)) << "the pause is over by the engine clock";
+}
