@@ -116,7 +116,7 @@ bool Script::execute(const std::string& line) {
             return true;
         }
         double index = -1;
-        if (!number(word(line, pos), index) || index >= PlayerManager::kPlayerCount ||
+        if (!number(word(line, pos), index) || index < 0 || index >= PlayerManager::kPlayerCount ||
             index != static_cast<int>(index))
             return write_("error usage seat 0-8"), true;
         const int i = static_cast<int>(index);

@@ -59,6 +59,7 @@ TEST(AppScriptTest, CommandsAnswerOneLineEachAndQuitLeavesCleanly) {
         {"seats", "seats *"},
         {"seat 4", "seat 4 *"},  // the local player
         {"seat 9", "error usage seat 0-8"},
+        {"seat -1", "error usage seat 0-8"},
         {"seat x", "error usage seat 0-8"},
     };
     for (const Case& c : cases) {
