@@ -106,18 +106,23 @@ int main(int argc, char** argv) {
     double elapsed = std::chrono::duration<double>(Steady::now() - t0).count();
     int64_t hands = st.handsPlayed - handsBefore;
 
-    auto p99 = [](std::vector<int64_t> v) -> int64_t {
+    // The value below which `perMille` of the samples fall.
+    auto pct = [](std::vector<int64_t> v, size_t perMille) -> int64_t {
         if (v.empty()) return 0;
-        size_t k = v.size() * 99 / 100;
+        size_t k = std::min(v.size() - 1, v.size() * perMille / 1000);
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
         return v[k];
     };
+    auto p99 = [&](const std::vector<int64_t>& v) { return pct(v, 990); };
     std::fprintf(stderr,
                  "desks=%d connected=%d closed_by_server=%lld server_connections=%d actions_measured=%zu "
                  "read_by_client_p99_us=%lld frames_in=%lld requests_out=%lld\n",
                  st.desks, clients.connected(), static_cast<long long>(clients.closedByServer), st.connections,
                  clients.arrived.size(), static_cast<long long>(p99(clients.read)),
                  static_cast<long long>(clients.framesIn), static_cast<long long>(clients.requestsOut));
+    std::fprintf(stderr, "action_p50_us=%lld action_p90_us=%lld action_p999_us=%lld\n",
+                 static_cast<long long>(pct(clients.arrived, 500)), static_cast<long long>(pct(clients.arrived, 900)),
+                 static_cast<long long>(pct(clients.arrived, 999)));
     std::fprintf(stderr, "threads run/wait ms: before %s, after %s\n", schedBefore.c_str(), schedAfter.c_str());
     std::printf("table-load connections=%d hands_per_s=%.0f action_p99_us=%lld peak_rss_mb=%ld\n", connections,
                 static_cast<double>(hands) / elapsed, static_cast<long long>(p99(clients.arrived)), peakRssMb());
