@@ -681,13 +681,13 @@ private:
     // Desk work due at once (a bot that does not think, the next hand without
     // a pause) waits in a queue served after the requests already read: a
     // player's action is answered before the bots of the other desks move.
-    // One entry is a desk's whole run of such steps, so the frames of a run
-    // of bot moves leave in one write per socket. The queue is served in
-    // slices of kBackgroundSliceUs; between two slices the loop takes in
-    // what arrived. A run past kSoonChain steps (a desk of bots alone) goes
-    // back to the end of the queue.
+    // The queue is served in slices of kBackgroundSliceUs, and between two
+    // slices the loop takes in what arrived. A desk's next step goes to the
+    // front, so a run of bot moves goes on in the same slice and its frames
+    // leave in one write per socket. After kSoonChain steps in a row (a desk
+    // of bots alone) the run goes to the back of the queue.
     static constexpr int kSoonChain = 64;
-    static constexpr int64_t kBackgroundSliceUs = 100;
+    static constexpr int64_t kBackgroundSliceUs = 50;
 
     template <class F>
     void soon(Desk& d, F&& f) {
@@ -696,7 +696,7 @@ private:
             soonNext_ = std::move(work);  // continues the run being served
             return;
         }
-        soon_.push_back({d.shared_from_this(), std::move(work)});
+        soon_.push_back({d.shared_from_this(), std::move(work), 0});
         postBackground();
     }
 
@@ -718,17 +718,15 @@ private:
             auto desk = w.desk.lock();
             if (desk && !desk->closed) {
                 soonDesk_ = desk.get();
-                soonSteps_ = 0;
-                std::function<void(Desk&)> step = std::move(w.run);
-                while (step && !desk->closed) {
-                    ++soonSteps_;
-                    step(*desk);
-                    step = std::move(soonNext_);
-                    soonNext_ = nullptr;
-                }
-                soonNext_ = nullptr;  // what a desk closed by its run left
+                soonSteps_ = w.steps + 1;
+                w.run(*desk);
                 soonDesk_ = nullptr;
+                if (soonNext_ && !desk->closed) soon_.push_front({desk, std::move(soonNext_), soonSteps_});
+                soonNext_ = nullptr;
             }
+            // A desk's run done (or cut): its frames go now, and the writes
+            // count against the slice.
+            if (soon_.empty() || soon_.front().desk.lock() != desk) flushDirty();
             if (Clock::now() >= until) break;
         }
         flushDirty();
@@ -1778,6 +1776,7 @@ private:
     struct SoonWork {
         std::weak_ptr<Desk> desk;
         std::function<void(Desk&)> run;
+        int steps = 0;  // of the desk's run before this one
     };
     std::deque<SoonWork> soon_;
     bool backgroundPosted_ = false;
