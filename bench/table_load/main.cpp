@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 38 && server.stats().connections < clients.connected(); ++i) clients.run(0.5);
     clients.run(1.0);
     clients.setMeasuring(true);
-    int64_t handsBefore = server.stats().handsPlayed;
+    const TableServer::Stats before = server.stats();
+    const int64_t handsBefore = before.handsPlayed;
+    const int64_t requestsBefore = clients.requestsOut;
     const std::string schedBefore = schedTimes();
     auto t0 = Steady::now();
     clients.run(seconds);
@@ -120,6 +122,10 @@ int main(int argc, char** argv) {
                  st.desks, clients.connected(), static_cast<long long>(clients.closedByServer), st.connections,
                  clients.arrived.size(), static_cast<long long>(p99(clients.read)),
                  static_cast<long long>(clients.framesIn), static_cast<long long>(clients.requestsOut));
+    const int64_t requests = clients.requestsOut - requestsBefore, writes = st.socketWrites - before.socketWrites;
+    std::fprintf(stderr, "server_writes=%lld per_request=%.2f per_hand=%.1f\n", static_cast<long long>(writes),
+                 requests > 0 ? static_cast<double>(writes) / static_cast<double>(requests) : 0.0,
+                 hands > 0 ? static_cast<double>(writes) / static_cast<double>(hands) : 0.0);
     std::fprintf(stderr, "action_p50_us=%lld action_p90_us=%lld action_p999_us=%lld\n",
                  static_cast<long long>(pct(clients.arrived, 500)), static_cast<long long>(pct(clients.arrived, 900)),
                  static_cast<long long>(pct(clients.arrived, 999)));

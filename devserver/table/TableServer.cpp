@@ -201,6 +201,7 @@ public:
         // showdown is a burst of small frames for the same socket.
         void writeNext() {
             const std::vector<uint8_t>& bytes = out.startWrite();
+            ++impl.socketWrites_;
             // A socket with room takes it all at once: no asynchronous
             // operation (and no completion handler) for the usual write.
             asio::error_code tried;
@@ -460,6 +461,7 @@ public:
             s.giftsPaid = giftsPaid_;
             s.festivalDrops = festivalDrops_;
             s.botMoneyCreated = botMoneyCreated_;
+            s.socketWrites = socketWrites_;
             return s;
         });
     }
@@ -1798,6 +1800,7 @@ private:
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;
     int64_t tournamentsFinished_ = 0;
+    int64_t socketWrites_ = 0;
 
     // Any thread.
     std::mutex sharedMutex_;
