@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 38 && server.stats().connections < clients.connected(); ++i) clients.run(0.5);
     clients.run(1.0);
     clients.setMeasuring(true);
-    int64_t handsBefore = server.stats().handsPlayed;
+    const TableServer::Stats before = server.stats();
+    const int64_t handsBefore = before.handsPlayed;
+    const int64_t requestsBefore = clients.requestsOut;
     const std::string schedBefore = schedTimes();
     auto t0 = Steady::now();
     clients.run(seconds);
@@ -106,18 +108,27 @@ int main(int argc, char** argv) {
     double elapsed = std::chrono::duration<double>(Steady::now() - t0).count();
     int64_t hands = st.handsPlayed - handsBefore;
 
-    auto p99 = [](std::vector<int64_t> v) -> int64_t {
+    // The value below which `perMille` of the samples fall.
+    auto pct = [](std::vector<int64_t> v, size_t perMille) -> int64_t {
         if (v.empty()) return 0;
-        size_t k = v.size() * 99 / 100;
+        size_t k = std::min(v.size() - 1, v.size() * perMille / 1000);
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
         return v[k];
     };
+    auto p99 = [&](const std::vector<int64_t>& v) { return pct(v, 990); };
     std::fprintf(stderr,
                  "desks=%d connected=%d closed_by_server=%lld server_connections=%d actions_measured=%zu "
                  "read_by_client_p99_us=%lld frames_in=%lld requests_out=%lld\n",
                  st.desks, clients.connected(), static_cast<long long>(clients.closedByServer), st.connections,
                  clients.arrived.size(), static_cast<long long>(p99(clients.read)),
                  static_cast<long long>(clients.framesIn), static_cast<long long>(clients.requestsOut));
+    const int64_t requests = clients.requestsOut - requestsBefore, writes = st.socketWrites - before.socketWrites;
+    std::fprintf(stderr, "server_writes=%lld per_request=%.2f per_hand=%.1f\n", static_cast<long long>(writes),
+                 requests > 0 ? static_cast<double>(writes) / static_cast<double>(requests) : 0.0,
+                 hands > 0 ? static_cast<double>(writes) / static_cast<double>(hands) : 0.0);
+    std::fprintf(stderr, "action_p50_us=%lld action_p90_us=%lld action_p999_us=%lld\n",
+                 static_cast<long long>(pct(clients.arrived, 500)), static_cast<long long>(pct(clients.arrived, 900)),
+                 static_cast<long long>(pct(clients.arrived, 999)));
     std::fprintf(stderr, "threads run/wait ms: before %s, after %s\n", schedBefore.c_str(), schedAfter.c_str());
     std::printf("table-load connections=%d hands_per_s=%.0f action_p99_us=%lld peak_rss_mb=%ld\n", connections,
                 static_cast<double>(hands) / elapsed, static_cast<long long>(p99(clients.arrived)), peakRssMb());

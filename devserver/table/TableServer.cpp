@@ -5,6 +5,7 @@
 #include <asio.hpp>
 #include <sodium.h>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -199,17 +200,33 @@ public:
         // Everything queued goes out in one write: a hand start or a
         // showdown is a burst of small frames for the same socket.
         void writeNext() {
-            auto self = shared_from_this();
             const std::vector<uint8_t>& bytes = out.startWrite();
-            asio::async_write(socket, asio::buffer(bytes), [self](const asio::error_code& ec, size_t) {
-                self->out.writeDone();
-                if (self->closed) return;
-                if (ec) {
-                    self->close(nullptr);
-                    return;
-                }
-                if (self->out.hasWaiting()) self->writeNext();
-            });
+            ++impl.socketWrites_;
+            // A socket with room takes it all at once: no asynchronous
+            // operation (and no completion handler) for the usual write.
+            asio::error_code tried;
+            size_t sent = socket.write_some(asio::buffer(bytes), tried);
+            if (!tried && sent == bytes.size()) {
+                out.writeDone();
+                return;
+            }
+            if (tried && tried != asio::error::would_block && tried != asio::error::try_again) {
+                out.writeDone();
+                close(nullptr);
+                return;
+            }
+            if (tried) sent = 0;
+            auto self = shared_from_this();
+            asio::async_write(socket, asio::buffer(bytes.data() + sent, bytes.size() - sent),
+                              [self](const asio::error_code& ec, size_t) {
+                                  self->out.writeDone();
+                                  if (self->closed) return;
+                                  if (ec) {
+                                      self->close(nullptr);
+                                      return;
+                                  }
+                                  if (self->out.hasWaiting()) self->writeNext();
+                              });
         }
 
         void close(const char* why) {
@@ -255,6 +272,9 @@ public:
         bool handArmed = false, botJoinArmed = false;
         // The (hand, street) whose first action was already paced.
         std::pair<int32_t, int8_t> pacedStreet{-1, -1};
+        // Bumped whenever the turn is re-armed: a queued bot move whose turn
+        // moved on meanwhile is dropped, as a cancelled timer would be.
+        uint64_t turnGen = 0;
         asio::steady_timer handTimer, actionTimer, botTimer, botJoinTimer;
         // Set at tournament tables: their stacks are tournament chips.
         std::unique_ptr<TournamentDesk> tour;
@@ -441,6 +461,7 @@ public:
             s.giftsPaid = giftsPaid_;
             s.festivalDrops = festivalDrops_;
             s.botMoneyCreated = botMoneyCreated_;
+            s.socketWrites = socketWrites_;
             return s;
         });
     }
@@ -476,6 +497,7 @@ private:
     void adopt(asio::ip::tcp::socket socket) {
         asio::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        socket.non_blocking(true, ignored);  // writes are tried at once (Connection::writeNext)
         auto peer = socket.remote_endpoint(ignored);
         std::string from = ignored ? std::string("?") : peer.address().to_string();
         if (!admit(from)) {
@@ -654,6 +676,63 @@ private:
             c->flushPending = false;
             if (!c->closed && !c->out.writing() && c->out.hasWaiting()) c->writeNext();
         }
+    }
+
+    // ---- zero-delay desk work ----------------------------------------------------
+
+    // Desk work due at once (a bot that does not think, the next hand without
+    // a pause) waits in a queue served after the requests already read: a
+    // player's action is answered before the bots of the other desks move.
+    // The queue is served in slices of kBackgroundSliceUs, and between two
+    // slices the loop takes in what arrived. A desk's next step goes to the
+    // front, so a run of bot moves goes on in the same slice and its frames
+    // leave in one write per socket. After kSoonChain steps in a row (a desk
+    // of bots alone) the run goes to the back of the queue.
+    static constexpr int kSoonChain = 64;
+    static constexpr int64_t kBackgroundSliceUs = 50;
+
+    template <class F>
+    void soon(Desk& d, F&& f) {
+        std::function<void(Desk&)> work(std::forward<F>(f));
+        if (soonDesk_ == &d && !soonNext_ && soonSteps_ < kSoonChain) {
+            soonNext_ = std::move(work);  // continues the run being served
+            return;
+        }
+        soon_.push_back({d.shared_from_this(), std::move(work), 0});
+        postBackground();
+    }
+
+    void postBackground() {
+        if (backgroundPosted_) return;
+        backgroundPosted_ = true;
+        asio::post(io_, [this] {
+            backgroundPosted_ = false;
+            serveBackground();
+        });
+    }
+
+    void serveBackground() {
+        using Clock = std::chrono::steady_clock;
+        const auto until = Clock::now() + std::chrono::microseconds(kBackgroundSliceUs);
+        while (!soon_.empty()) {
+            SoonWork w = std::move(soon_.front());
+            soon_.pop_front();
+            auto desk = w.desk.lock();
+            if (desk && !desk->closed) {
+                soonDesk_ = desk.get();
+                soonSteps_ = w.steps + 1;
+                w.run(*desk);
+                soonDesk_ = nullptr;
+                if (soonNext_ && !desk->closed) soon_.push_front({desk, std::move(soonNext_), soonSteps_});
+                soonNext_ = nullptr;
+            }
+            // A desk's run done (or cut): its frames go now, and the writes
+            // count against the slice.
+            if (soon_.empty() || soon_.front().desk.lock() != desk) flushDirty();
+            if (Clock::now() >= until) break;
+        }
+        flushDirty();
+        if (!soon_.empty()) postBackground();
     }
 
     // ---- connection limits and session bindings --------------------------------
@@ -1614,14 +1693,19 @@ private:
         if (d.closed || d.handArmed || d.table.handRunning() || !d.table.canStartHand()) return;
         if (d.tour ? !d.tour->running() : humanCount(d) == 0) return;
         d.handArmed = true;
-        arm(d, d.handTimer, options_.handPauseMs, [this](Desk& desk) {
+        auto deal = [this](Desk& desk) {
             desk.handArmed = false;
             if (desk.tour) {
                 startTournamentHand(desk);
                 return;
             }
             if (humanCount(desk) > 0 && desk.table.startHand(nowMs())) pump(desk);
-        });
+        };
+        if (options_.handPauseMs <= 0) {
+            soon(d, std::move(deal));
+        } else {
+            arm(d, d.handTimer, options_.handPauseMs, std::move(deal));
+        }
     }
 
     void scheduleBotJoin(Desk& d) {
@@ -1656,6 +1740,7 @@ private:
     void armTurn(Desk& d) {
         d.actionTimer.cancel();
         d.botTimer.cancel();
+        ++d.turnGen;
         if (!d.table.handRunning() || d.table.toAct() < 0) return;
         int seat = d.table.toAct();
         if (d.tour && d.tour->away(d.table.seat(seat).playerId)) {
@@ -1673,7 +1758,13 @@ private:
                 d.pacedStreet = street;
                 delay += options_.streetPauseMs;
             }
-            arm(d, d.botTimer, delay, [this, seat, hand](Desk& desk) { botAct(desk, seat, hand); });
+            if (delay > 0) {
+                arm(d, d.botTimer, delay, [this, seat, hand](Desk& desk) { botAct(desk, seat, hand); });
+            } else {
+                soon(d, [this, seat, hand, gen = d.turnGen](Desk& desk) {
+                    if (desk.turnGen == gen) botAct(desk, seat, hand);
+                });
+            }
             return;
         }
         auto deadline = d.table.actionDeadline();
@@ -1710,6 +1801,16 @@ private:
     std::unordered_map<std::string, int> perAddress_;
     std::vector<std::shared_ptr<Connection>> dirty_;
     bool flushPosted_ = false;
+    struct SoonWork {
+        std::weak_ptr<Desk> desk;
+        std::function<void(Desk&)> run;
+        int steps = 0;  // of the desk's run before this one
+    };
+    std::deque<SoonWork> soon_;
+    bool backgroundPosted_ = false;
+    Desk* soonDesk_ = nullptr;  // the desk whose run is being served
+    int soonSteps_ = 0;
+    std::function<void(Desk&)> soonNext_;
     std::map<int32_t, std::shared_ptr<Desk>> desks_;
     std::vector<int64_t> freeBots_;
     uint64_t connSeq_ = 0;
@@ -1725,6 +1826,7 @@ private:
     int64_t botMoneyCreated_ = 0;
     int64_t feesClosed_ = 0;
     int64_t tournamentsFinished_ = 0;
+    int64_t socketWrites_ = 0;
 
     // Any thread.
     std::mutex sharedMutex_;

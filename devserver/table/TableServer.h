@@ -144,6 +144,7 @@ public:
         int64_t festivalDrops = 0;    // festival items dropped to winners
         int64_t tournamentsFinished = 0;
         int tournamentDesks = 0;      // open tournament tables (their chips are not money)
+        int64_t socketWrites = 0;     // writes handed to the sockets (a write holds every frame queued)
     };
     Stats stats();
 

@@ -1329,3 +1329,72 @@ TEST_F(TableServerTest, DeskWaitsOnTheEngineClockEndWhenThatClockHasMovedPastThe
     clock.advanceMillis(1000);
     EXPECT_TRUE(c->waitFor(30001)) << "the pause is over by the engine clock";
 }
+
+namespace {
+
+// Every frame a lone player at a heads-up desk with one bot receives over
+// `hands` hands, answering each of their turns with a call or check.
+std::vector<Frame> headsUpFrames(int botThinkMs, int handPauseMs, int hands) {
+    auto store = AccountStore::open(":memory:");
+    TableServerOptions o;
+    o.seed = 31337;
+    o.botsPerDesk = 1;
+    o.botThinkMs = botThinkMs;
+    o.handPauseMs = handPauseMs;
+    o.botJoinDelayMs = 0;
+    o.actionTimeoutMs = 60000;
+    TableServer server(*store, o);
+    EXPECT_TRUE(server.start("127.0.0.1", 0));
+    auto u = store->findOrCreateGuest("heads-up", 100000);
+    Client c(server.port(), u.id, store->startSession(u.id));
+    server.expectJoin(u.id, 10001);
+    c.request(80000, Out().i64(4000));
+    std::vector<Frame> frames;
+    int32_t deskNum = 0, hand = 0;
+    int mySeat = -1, ended = 0;
+    while (ended < hands) {
+        auto f = c.next();
+        if (!f) {
+            ADD_FAILURE() << "no frame after " << ended << " hands";
+            break;
+        }
+        frames.push_back(*f);
+        In in{f->payload};
+        if (f->type == 40002) {
+            in.i8();
+            deskNum = in.i32();
+            hand = in.i32();
+            in.skip(1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10);
+            for (int n = in.i8(); n > 0; --n) {
+                int64_t uid = in.i64();
+                int8_t seat = in.i8();
+                in.skip(8 + 1 + 8 + 8);
+                if (uid == u.id) mySeat = seat;
+            }
+        } else if (f->type == 17002) {
+            in.skip(8);
+            int32_t round = in.i32();
+            in.skip(16);
+            if (in.i8() == mySeat) c.request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(3).i64(0));
+        } else if (f->type == 60002) {
+            ++ended;
+        }
+    }
+    server.stop();
+    return frames;
+}
+
+}  // namespace
+
+// Bots that do not think and hands without a pause run at once after the
+// request that made them due, not on timers: the player must still get the
+// same frames in the same order as with timed bots and pauses.
+TEST_F(TableServerTest, ZeroDelayBotsAndHandsSendTheFramesTimedOnesDo) {
+    const int hands = 25;
+    std::vector<Frame> atOnce = headsUpFrames(0, 0, hands), timed = headsUpFrames(1, 1, hands);
+    ASSERT_EQ(atOnce.size(), timed.size());
+    for (size_t i = 0; i < atOnce.size(); ++i) {
+        ASSERT_EQ(atOnce[i].type, timed[i].type) << "frame " << i;
+        ASSERT_EQ(atOnce[i].payload, timed[i].payload) << "frame " << i << " of type " << atOnce[i].type;
+    }
+}
