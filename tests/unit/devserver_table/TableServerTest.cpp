@@ -193,6 +193,30 @@ Seating joinDesk(Client& c, int64_t uid, int64_t buyIn) {
     return s;
 }
 
+// A desk-info frame: the desk, the hand and the seat of `uid`.
+void readDeskInfo(const Frame& f, int64_t uid, int32_t& deskNum, int32_t& hand, int& seat) {
+    In in{f.payload};
+    in.i8();
+    deskNum = in.i32();
+    hand = in.i32();
+    in.skip(1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10);
+    for (int n = in.i8(); n > 0; --n) {
+        int64_t player = in.i64();
+        int8_t at = in.i8();
+        in.skip(8 + 1 + 8 + 8);
+        if (player == uid) seat = at;
+    }
+}
+
+// A next-player frame naming `seat`: a call or check.
+void callIfAsked(Client& c, const Frame& f, int seat, int32_t deskNum, int32_t hand) {
+    In in{f.payload};
+    in.skip(8);
+    int32_t round = in.i32();
+    in.skip(16);
+    if (in.i8() == seat) c.request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(3).i64(0));
+}
+
 class TableServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -743,24 +767,10 @@ TEST_F(TableServerTest, BotsFillSeatsPlayAndChipsAreConserved) {
     while (wins < 5) {
         auto f = c->next();
         ASSERT_TRUE(f) << "no progress after " << wins << " hands";
-        In in{f->payload};
         if (f->type == 40002) {
-            in.i8();
-            deskNum = in.i32();
-            hand = in.i32();
-            in.skip(1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10);
-            int n = in.i8();
-            for (int i = 0; i < n; ++i) {
-                int64_t uid = in.i64();
-                int8_t seat = in.i8();
-                in.skip(8 + 1 + 8 + 8);
-                if (uid == a.id) mySeat = seat;
-            }
+            readDeskInfo(*f, a.id, deskNum, hand, mySeat);
         } else if (f->type == 17002) {
-            in.skip(8);
-            int32_t round = in.i32();
-            in.skip(16);
-            if (in.i8() == mySeat) c->request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(3).i64(0));
+            callIfAsked(*c, *f, mySeat, deskNum, hand);
         } else if (f->type == 60002) {
             ++wins;
         } else if (f->type == 50003) {
@@ -1359,23 +1369,10 @@ std::vector<Frame> headsUpFrames(int botThinkMs, int handPauseMs, int hands) {
             break;
         }
         frames.push_back(*f);
-        In in{f->payload};
         if (f->type == 40002) {
-            in.i8();
-            deskNum = in.i32();
-            hand = in.i32();
-            in.skip(1 + 8 + 3 + 4 + 4 + 8 + 1 + 1 + 4 + 8 + 10);
-            for (int n = in.i8(); n > 0; --n) {
-                int64_t uid = in.i64();
-                int8_t seat = in.i8();
-                in.skip(8 + 1 + 8 + 8);
-                if (uid == u.id) mySeat = seat;
-            }
+            readDeskInfo(*f, u.id, deskNum, hand, mySeat);
         } else if (f->type == 17002) {
-            in.skip(8);
-            int32_t round = in.i32();
-            in.skip(16);
-            if (in.i8() == mySeat) c.request(20000, Out().i32(deskNum).i32(hand).i32(round).i32(3).i64(0));
+            callIfAsked(c, *f, mySeat, deskNum, hand);
         } else if (f->type == 60002) {
             ++ended;
         }
