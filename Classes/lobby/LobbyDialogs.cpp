@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "lobby/AvatarUpload.h"
+#include "lobby/DialogParts.h"
 #include "lobby/HallAutoShowManager.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
@@ -35,29 +36,10 @@ constexpr const char* kSettingsTitle = "ตั้งค่า";
 constexpr const char* kBindEmail = "ผูกบัญชีอีเมล";
 constexpr float kAvatarSide = 62;
 
-const std::string& text(int id) { return RUtils::getInstance()->getString(id); }
-void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK); }
-
-engine::Label* addLabel(engine::Node* parent, const std::string& s, float size, engine::Vec2 at,
-                        engine::Color3B colour, float width = 0) {
-    auto label = width > 0 ? engine::Label::create(s, "", size, engine::Size(width, 0), engine::TextHAlignment::Center)
-                           : engine::Label::create(s, "", size);
-    label->setColor(colour);
-    label->setPosition(at);
-    engine::Label* raw = label.get();
-    parent->addChild(label, 2);
-    return raw;
-}
-
-UIButton* addButton(engine::Node* parent, const char* texture, const std::string& caption, float width,
-                    engine::Vec2 at, const std::string& name, std::function<void()> action) {
-    auto b = table_buttons::make(texture, caption, width, 16, std::move(action));
-    b->setPosition(at);
-    b->setName(name);
-    UIButton* raw = b.get();
-    parent->addChild(b, 3);
-    return raw;
-}
+using dialog_parts::addButton;
+using dialog_parts::addLabel;
+using dialog_parts::click;
+using dialog_parts::text;
 
 // Bytes of the UTF-8 sequence led by `c` (1 for a stray byte).
 size_t sequenceLength(unsigned char c) {

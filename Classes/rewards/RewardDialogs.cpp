@@ -22,6 +22,7 @@
 #include "lobby/HallManager.h"
 #include "net/gateway/RequestController.h"
 #include "rewards/ChargeIdsConfig.h"
+#include "lobby/DialogParts.h"
 #include "rewards/MissionDialog.h"
 #include "rewards/RewardModel.h"
 #include "rewards/ShopManager.h"
@@ -51,36 +52,13 @@ constexpr const char* kFestiveTitle = "รางวัลล็อกอิน�
 constexpr const char* kGiftPicture = "single_imgs/common/login_gift.png";
 constexpr const char* kCoinsCaption = " เหรียญ";
 
-const std::string& text(int id) { return RUtils::getInstance()->getString(id); }
+using dialog_parts::addButton;
+using dialog_parts::addLabel;
+using dialog_parts::click;
+using dialog_parts::text;
+using dialog_parts::trimmed;
 
-std::string trimmed(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
-void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK); }
-
-engine::Label* addLabel(engine::Node* parent, const std::string& s, float size, engine::Vec2 at,
-                        engine::Color3B colour = kWhite, float width = 0) {
-    auto label = width > 0 ? engine::Label::create(s, "", size, engine::Size(width, 0), engine::TextHAlignment::Center)
-                           : engine::Label::create(s, "", size);
-    label->setColor(colour);
-    label->setPosition(at);
-    engine::Label* raw = label.get();
-    parent->addChild(label, 2);
-    return raw;
-}
-
-UIButton* addButton(engine::Node* parent, const char* texture, const std::string& caption, float width,
-                    engine::Vec2 at, std::function<void()> action) {
-    auto b = table_buttons::make(texture, caption, width, 16, std::move(action));
-    b->setPosition(at);
-    UIButton* raw = b.get();
-    parent->addChild(b, 3);
-    return raw;
-}
 
 engine::EditBox* addField(engine::Node* parent, engine::Vec2 at, float width, const std::string& placeholder) {
     auto field = engine::EditBox::create(engine::Size(width, 40), tex::common::RAISE_BAR);
@@ -109,12 +87,12 @@ bool BankruptcyDialog::initBankruptcy() {
     engine::Node* p = getPanel();
     message_ = addLabel(p, "", 17, engine::Vec2(size.width / 2, 190), kWhite, 400);
     amount_ = addLabel(p, "", 26, engine::Vec2(size.width / 2, 122), kGold);
-    yes_ = addButton(p, tex::buttons::BTN_CALL, kYes, 120, engine::Vec2(size.width / 2 - 80, 50), [this] {
+    yes_ = addButton(p, tex::buttons::BTN_CALL, kYes, 120, engine::Vec2(size.width / 2 - 80, 50), "", [this] {
         click();
         RewardModel::getInstance()->getBankruptReward();
         hide();
     });
-    no_ = addButton(p, tex::buttons::BTN_FOLD, kNo, 120, engine::Vec2(size.width / 2 + 80, 50), [this] {
+    no_ = addButton(p, tex::buttons::BTN_FOLD, kNo, 120, engine::Vec2(size.width / 2 + 80, 50), "", [this] {
         click();
         hide();
     });
@@ -145,7 +123,7 @@ bool ExchangeCodeDialog::initExchange() {
     addLabel(p, text(R::string::enter_exchange_code), 15, engine::Vec2(size.width / 2, 196), kWhite, 400);
     field_ = addField(p, engine::Vec2(size.width / 2, 146), 300, "");
     status_ = addLabel(p, "", 16, engine::Vec2(size.width / 2, 104), kRed, 400);
-    ok_ = addButton(p, tex::buttons::BTN_CONFIRM, kOk, 130, engine::Vec2(size.width / 2, 48), [this] { okPressed(); });
+    ok_ = addButton(p, tex::buttons::BTN_CONFIRM, kOk, 130, engine::Vec2(size.width / 2, 48), "", [this] { okPressed(); });
     return true;
 }
 
@@ -224,7 +202,7 @@ bool LoginRewardDialog::initLoginReward() {
         addLabel(card.get(), kDayCaption + std::to_string(i + 1), 15, engine::Vec2(52, 130), kWhite);
         labels_[i] = addLabel(card.get(), "", 16, engine::Vec2(52, 36), kGold);
     }
-    claim_ = addButton(p, tex::buttons::BTN_CALL, kClaim, 150, engine::Vec2(size.width / 2, 46), [this] {
+    claim_ = addButton(p, tex::buttons::BTN_CALL, kClaim, 150, engine::Vec2(size.width / 2, 46), "", [this] {
         claimPressed();
     });
     return true;
@@ -298,12 +276,12 @@ bool DailyOfferDialog::initDailyOffer() {
     p->addChild(band, 1);
     chips_ = addLabel(p, "", 26, engine::Vec2(size.width / 2, 132), kGold);
     price_ = addLabel(p, "", 18, engine::Vec2(size.width / 2, 100), kWhite);
-    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), [this] {
+    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), "", [this] {
         click();
         ShopManager::getInstance()->buyDailyOffer();
         hide();
     });
-    addButton(p, tex::buttons::BTN_PREVIOUS, kLater, 120, engine::Vec2(size.width / 2 + 80, 44), [this] {
+    addButton(p, tex::buttons::BTN_PREVIOUS, kLater, 120, engine::Vec2(size.width / 2 + 80, 44), "", [this] {
         click();
         hide();
     });
@@ -347,7 +325,7 @@ bool MonthlyCardDialog::initMonthlyCard() {
     addLabel(p, text(R::string::login_daily_for_reward), 15, engine::Vec2(size.width / 2, 220), kWhite, 400);
     chips_ = addLabel(p, "", 24, engine::Vec2(size.width / 2, 160), kGold);
     status_ = addLabel(p, "", 16, engine::Vec2(size.width / 2, 112), kWhite, 400);
-    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 130, engine::Vec2(size.width / 2, 46), [this] {
+    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 130, engine::Vec2(size.width / 2, 46), "", [this] {
         click();
         ShopManager::getInstance()->buyMonthlyCard();
         hide();
@@ -395,12 +373,12 @@ bool GiftPackDialog::initGiftPack() {
     p->addChild(gift, 1);
     chips_ = addLabel(p, "", 24, engine::Vec2(size.width / 2, 128), kGold);
     price_ = addLabel(p, "", 17, engine::Vec2(size.width / 2, 96), kWhite);
-    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), [this] {
+    buy_ = addButton(p, tex::buttons::BTN_CALL, kBuy, 120, engine::Vec2(size.width / 2 - 80, 44), "", [this] {
         click();
         ShopManager::getInstance()->buyPack();
         hide();
     });
-    addButton(p, tex::buttons::BTN_PREVIOUS, kLater, 120, engine::Vec2(size.width / 2 + 80, 44), [this] {
+    addButton(p, tex::buttons::BTN_PREVIOUS, kLater, 120, engine::Vec2(size.width / 2 + 80, 44), "", [this] {
         click();
         hide();
     });
@@ -431,16 +409,17 @@ bool PromotionDialog::initPromotion() {
     const engine::Size size(520, 340);
     if (!initDialog(size, Motion::Zoom)) return false;
     engine::Node* p = getPanel();
-    addLabel(p, text(R::string::share_promotion_code), 13, engine::Vec2(size.width / 2, 280), kWhite, 460);
+    // Narrower than the panel: the close button sits in its top right corner.
+    addLabel(p, text(R::string::share_promotion_code), 13, engine::Vec2(size.width / 2, 274), kWhite, 420);
     ownCode_ = addLabel(p, "", 18, engine::Vec2(size.width / 2 - 50, 206), kGold);
-    share_ = addButton(p, tex::buttons::BTN_CHECK, kShare, 100, engine::Vec2(size.width - 90, 206), [] {
+    share_ = addButton(p, tex::buttons::BTN_CHECK, kShare, 100, engine::Vec2(size.width - 90, 206), "", [] {
         click();
         HallManager::getInstance()->shareMyPromoCode();
     });
     addLabel(p, text(R::string::referral_code), 16, engine::Vec2(110, 140), kWhite);
     field_ = addField(p, engine::Vec2(300, 140), 220, "");
     friendCode_ = addLabel(p, "", 18, engine::Vec2(300, 140), kGold);
-    ok_ = addButton(p, tex::buttons::BTN_CONFIRM, kOk, 130, engine::Vec2(size.width / 2, 56), [this] { okPressed(); });
+    ok_ = addButton(p, tex::buttons::BTN_CONFIRM, kOk, 130, engine::Vec2(size.width / 2, 56), "", [this] { okPressed(); });
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/EditBox.h"
 #include "engine/Sprite.h"
 #include "host/HostCalls.h"
+#include "lobby/DialogParts.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
 #include "social/MessageManager.h"
@@ -34,13 +35,7 @@ const char* const kTabNames[SocialDialog::TABS] = {"friends_tab_friends", "frien
 const char* const kListNames[SocialDialog::TABS] = {"dialog_friends", "dialog_messages", "dialog_gifts",
                                                     "dialog_search"};
 
-std::string trimmed(const std::string& s) {
-    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    size_t b = 0, e = s.size();
-    while (b < e && blank(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && blank(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
+using dialog_parts::trimmed;
 
 // "n <things>": the one-or-none and the many forms of the string table.
 std::string countText(int few, int many, size_t n) {

@@ -14,6 +14,7 @@
 #include "engine/LayerColor.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Sprite.h"
+#include "lobby/DialogParts.h"
 #include "net/transfer/DynamicImage.h"
 #include "table/TableButtons.h"
 #include "tournaments/ChampionshipDialogs.h"
@@ -31,8 +32,8 @@ constexpr float kTabTop = 396;  // top of the tabs' area
 const char* const kListened[] = {Messages::MAINGAME_START, Messages::JOIN_DESK_FAIL, Messages::MINA_CONNECT_ERROR,
                                  Messages::TOUR_WRONG_TIME};
 
-std::string text(int id) { return RUtils::getInstance()->getString(id); }
-void click() { AudioManager::getInstance()->playSound(SoundConstants::NORMAL_CLICK); }
+using dialog_parts::click;
+using dialog_parts::text;
 
 engine::Label* addLabel(engine::Node* parent, const std::string& s, float size, engine::Vec2 at,
                         engine::Color3B colour = kPale, engine::Vec2 anchor = engine::Vec2(0.5f, 0.5f)) {

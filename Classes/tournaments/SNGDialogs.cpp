@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "lobby/DeskConfigManager.h"
+#include "lobby/DialogParts.h"
 #include "lobby/HallLayer.h"
 #include "lobby/HallManager.h"
 #include "table/TableButtons.h"
@@ -30,17 +31,8 @@ constexpr int kDialogZ = 20;
 constexpr const char* kTitle = "นั่งแล้วไป";
 constexpr const char* kPrizeMarks[3] = {"1", "2", "3"};
 
-std::string text(int id) { return RUtils::getInstance()->getString(id); }
-
-engine::Label* addLabel(engine::Node* parent, const std::string& s, float size, engine::Vec2 at,
-                        engine::Color3B colour = kPale, float width = 0) {
-    auto label = width > 0 ? engine::Label::create(s, "", size, engine::Size(width, 0), engine::TextHAlignment::Center)
-                           : engine::Label::create(s, "", size);
-    label->setColor(colour);
-    label->setPosition(at);
-    parent->addChild(label, 2);
-    return label.get();
-}
+using dialog_parts::addLabel;
+using dialog_parts::text;
 
 int64_t chips() {
     const User* user = UserModel::getInstance()->getUser();
@@ -78,7 +70,7 @@ bool SNGBuyinDialog::initSNGDialog() {
     chipIcon->setContentSize(engine::Size(24, 24));
     chipIcon->setPosition(midX - 80, 272);
     panel->addChild(chipIcon, 1);
-    chips_ = addLabel(panel, "", 17, engine::Vec2(midX + 10, 272));
+    chips_ = addLabel(panel, "", 17, engine::Vec2(midX + 10, 272), kPale);
     cost_ = addLabel(panel, "", 26, engine::Vec2(midX, 234), kGold);
 
     slider_.build(panel);
@@ -242,9 +234,9 @@ bool SNGResDialog::initResDialog() {
     medal_ = medal.get();
     panel->addChild(medal, 1);
     rank_ = addLabel(panel, "", 19, engine::Vec2(midX, 152), kPale, PANEL_SIZE.width - 60);
-    rewardCaption_ = addLabel(panel, text(R::string::reward), 16, engine::Vec2(110, 116));
+    rewardCaption_ = addLabel(panel, text(R::string::reward), 16, engine::Vec2(110, 116), kPale);
     reward_ = addLabel(panel, "", 18, engine::Vec2(260, 116), kGold);
-    totalCaption_ = addLabel(panel, text(R::string::total), 16, engine::Vec2(110, 88));
+    totalCaption_ = addLabel(panel, text(R::string::total), 16, engine::Vec2(110, 88), kPale);
     total_ = addLabel(panel, "", 18, engine::Vec2(260, 88), kGold);
     auto ok = table_buttons::make(tex::buttons::BTN_CONFIRM, "OK", 130, 20, [this] { okCallback(); });
     ok->setPosition(midX, 40);

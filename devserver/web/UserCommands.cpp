@@ -1,5 +1,6 @@
 // Commands of the user record, the flags and the table hand-over.
 #include "devserver/store/AccountStore.h"
+#include "devserver/store/TextRules.h"
 #include "devserver/store/DeskCatalog.h"
 #include "devserver/web/CommandRegistry.h"
 #include "devserver/web/MinigameCommands.h"
@@ -27,22 +28,15 @@ constexpr size_t kMaxProfiles = 16;
 // after trimming ASCII white space, none of them a control character. The
 // trimmed name, or empty when refused.
 std::string acceptableName(const std::string& raw) {
-    auto space = [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    size_t a = 0, b = raw.size();
-    while (a < b && space(static_cast<unsigned char>(raw[a]))) ++a;
-    while (b > a && space(static_cast<unsigned char>(raw[b - 1]))) --b;
-    const std::string name = raw.substr(a, b - a);
-    size_t points = 0;
-    for (size_t i = 0; i < name.size(); ++points) {
+    const std::string name = trimBlanks(raw);
+    if (!isValidUtf8(name)) return {};
+    for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || i + n > name.size() || c < 0x20 || c == 0x7F) return {};
+        if (c < 0x20 || c == 0x7F) return {};
         if (c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0) return {};  // C1 controls
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return {};
-        i += n;
     }
-    return points >= 1 && points <= 16 ? name : std::string();
+    const size_t characters = utf8Characters(name);
+    return characters >= 1 && characters <= 16 ? name : std::string();
 }
 
 AccountStore::User requireUser(CommandContext& ctx) {
