@@ -44,10 +44,8 @@ int main(int argc, char** argv) {
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
 
-    User* user = shot::prepareClient(data);
+    User* user = shot::preparePlayer(data);
     UserModel* model = UserModel::getInstance();
-    user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
-    user->setUserMoney(1'234'567);
     user->setZrCoin(1250);
 
     model->parseSlotCfg(JSONNode::parse(

@@ -72,11 +72,8 @@ int main(int argc, char** argv) {
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
 
-    User* user = shot::prepareClient(data);
-    user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
-    user->setUserMoney(1'234'567);
-    DeskConfigManager::getInstance()->init();
-    DeskConfigManager::getInstance()->addDeskConfig(new DeskConfig(10001, 400, 4000, 0.f, 0));
+    shot::preparePlayer(data);
+    shot::addFirstStakeDesk();
 
     std::ifstream in(VP_CATALOGUE);
     std::stringstream catalogue;

@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/render/Renderer.h"
+#include "lobby/DeskConfigManager.h"
 #include "engine/testing/FrameStepper.h"
 #include "storage/LocalDataManager.h"
 
@@ -58,6 +59,20 @@ inline User* prepareClient(const std::string& dataDir) {
     User* user = UserModel::getInstance()->getUser();
     user->userLoginSuccess(7004, 1);
     return user;
+}
+
+// The player every screenshot shows: a Thai name, avatar 3 and 1,234,567 chips.
+inline User* preparePlayer(const std::string& dataDir) {
+    User* user = prepareClient(dataDir);
+    user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
+    user->setUserMoney(1'234'567);
+    return user;
+}
+
+// The desk configurations reset to the first stake alone (400 to 4,000).
+inline void addFirstStakeDesk() {
+    DeskConfigManager::getInstance()->init();
+    DeskConfigManager::getInstance()->addDeskConfig(new DeskConfig(10001, 400, 4000, 0.f, 0));
 }
 
 // `settleSeconds` of frames run before each shot, for tools that open a

@@ -56,13 +56,10 @@ int main(int argc, char** argv) {
     }
     const std::string& dir = options.dir;
     const std::string data = shot::prepareFolders(dir);
-    User* user = shot::prepareClient(data);
-    user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
-    user->setUserMoney(1'234'567);
+    User* user = shot::preparePlayer(data);
     user->setFriendCapacity(50);
     social_wiring::wire();
-    DeskConfigManager::getInstance()->init();
-    DeskConfigManager::getInstance()->addDeskConfig(new DeskConfig(10001, 400, 4000, 0.f, 0));
+    shot::addFirstStakeDesk();
     DeskConfigManager::getInstance()->addDeskConfig(new DeskConfig(11001, 0, 0, 0.025f, 0));
 
     shot::Shooter shots("social-shots", dir, options.scale, 0.5f);

@@ -81,12 +81,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string data = shot::prepareFolders(options.dir);
-    User* user = shot::prepareClient(data);
-    user->setUserInfoBase("สมศักดิ์ ใจดี", "3");
-    user->setUserMoney(1'234'567);
+    User* user = shot::preparePlayer(data);
+    shot::addFirstStakeDesk();
     DeskConfigManager* desks = DeskConfigManager::getInstance();
-    desks->init();
-    desks->addDeskConfig(new DeskConfig(10001, 400, 4000, 0.f, 0));
     desks->addDeskConfig(new DeskConfig(12001, 1000, 1000, 0.f, 100));
     desks->addDeskConfig(new DeskConfig(12002, 100000, 100000, 0.f, 10000));
     desks->addDeskConfig(new DeskConfig(12003, 5'000'000, 5'000'000, 0.f, 500'000));
