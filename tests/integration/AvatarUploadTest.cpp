@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ClientHarness.h"
+#include "support/Png.h"
 #include "TablePeer.h"
 #include "TablePlay.h"
 #include "account/CoverLayer.h"
@@ -31,11 +32,6 @@ namespace {
 
 using namespace e2e;
 
-cairo_status_t appendBytes(void* out, const unsigned char* data, unsigned int n) {
-    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 // A wide photo (fitting takes its middle): a gold disc on green.
 std::string photoPng() {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 100);
@@ -46,8 +42,7 @@ std::string photoPng() {
     cairo_arc(cr, 80, 50, 40, 0, 6.2832);
     cairo_fill(cr);
     cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(s, &appendBytes, &out);
+    std::string out = testsupport::pngOf(s);
     cairo_surface_destroy(s);
     return out;
 }

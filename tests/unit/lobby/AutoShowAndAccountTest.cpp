@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "LobbyFixture.h"
+#include "support/Png.h"
 #include "app/R.h"
 #include "host/HostPlatform.h"
 #include "common/Messages.h"
@@ -33,18 +34,7 @@ namespace {
 
 using lobby_test::LobbyFixture;
 
-cairo_status_t appendBytes(void* out, const unsigned char* data, unsigned int n) {
-    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::string pngBytes(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    std::string out;
-    cairo_surface_write_to_png_stream(s, &appendBytes, &out);
-    cairo_surface_destroy(s);
-    return out;
-}
+using testsupport::pngBytes;
 
 // 2025-06-15 12:00:00 UTC, server seconds.
 constexpr int64_t kNow = 1'749'988'800;

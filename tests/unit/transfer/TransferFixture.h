@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "common/ClientConfig.h"
+#include "support/Png.h"
 #include "devserver/store/AccountStore.h"
 #include "devserver/web/WebServer.h"
 #include "engine/FileUtils.h"
@@ -51,27 +52,7 @@ private:
     std::string path_;
 };
 
-inline cairo_status_t appendBytes(void* out, const unsigned char* data, unsigned int n) {
-    static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A w x h PNG: red on the left half, blue on the right.
-inline std::string pngBytes(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, w / 2.0, h);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, w / 2.0, 0, w / 2.0, h);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(s, &appendBytes, &out);
-    cairo_surface_destroy(s);
-    return out;
-}
+using testsupport::pngBytes;
 
 class TransferFixture : public ::testing::Test {
 protected:
